@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Shift_JIS as Windows code page 932, lossless in both directions.
+//
+// Every valid code decodes to the character Windows gives it, and encoding writes the code
+// Windows writes. Bytes that are not valid code page 932 (0x80, 0xA0, 0xFD to 0xFF, a lead byte
+// without a valid trail byte) decode to a reserved private-use code point, 0xF700 plus the byte,
+// and encode back to that byte, so a file of any bytes survives a round trip.
+namespace nuruka::sjis {
+
+std::u16string decode(std::string_view bytes);
+
+// Characters that code page 932 cannot hold become "?"; reserved code points become their byte.
+std::string encode(std::u16string_view text);
+
+// Text arriving from outside (clipboard, input methods) as the program will keep it: what code
+// page 932 cannot hold (reserved code points included) becomes "?", and a character with only a
+// one-way mapping (such as U+00A5 to 0x5C) becomes the character its code decodes to, so what the
+// user sees is what gets saved.
+std::u16string fromOutside(std::u16string_view text);
+
+constexpr char16_t reservedBase = 0xF700;
+
+constexpr bool isReserved(char16_t c)
+{
+    return c >= reservedBase + 0x80 && c <= reservedBase + 0xFF;
+}
+
+} // namespace nuruka::sjis

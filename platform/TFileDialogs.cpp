@@ -1,0 +1,44 @@
+#include "TFileDialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+
+namespace {
+
+// "Description|pattern" pairs, as the form keeps them, become Qt's "Description (pattern)".
+QStringList nameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+    return filters;
+}
+
+} // namespace
+
+bool TFileDialog::Execute(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The program asks its own overwrite question, and reports a missing file itself.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(nameFilters(Filter));
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    FileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+bool TFontDialog::Execute(QWidget* parent)
+{
+    QFontDialog dialog(Font, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Font = dialog.selectedFont();
+    return true;
+}

@@ -1,0 +1,262 @@
+#include "Unit1.h"
+
+#include "DocumentText.h"
+#include "ProgramFolder.h"
+#include "QtText.h"
+#include "RandomGenerator.h"
+#include "SentenceComposer.h"
+#include "TApplication.h"
+#include "TFileDialogs.h"
+#include "TMemo.h"
+#include "version.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString textFileFilter = QStringLiteral("テキストファイル(*.txt)|*.txt");
+
+QFont windowsFont(const QString& family, int pixelHeight)
+{
+    QFont font(family);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+    const QKeySequence& shortcut = {})
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(shortcut);
+    return item;
+}
+
+QAction* addDisabledItem(QMenu* menu, const char* name, const QString& caption,
+    const QKeySequence& shortcut = {})
+{
+    QAction* item = addItem(menu, name, caption, shortcut);
+    item->setEnabled(false);
+    return item;
+}
+
+QAction* addSeparator(QMenu* menu, const char* name)
+{
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    createComponents();
+    createMenus();
+    bindHandlers();
+    FormCreate();
+}
+
+void TForm1::createComponents()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFont(windowsFont(QStringLiteral("FixedSys"), 12));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    setStatusBar(StatusBar1);
+
+    Memo1 = new TMemo(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(windowsFont(QStringLiteral("FixedSys"), 16));
+    setCentralWidget(Memo1);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // Menus keep the desktop's font, as they do on every other window, not the form's.
+    MainMenu1->setFont(QApplication::font(MainMenu1));
+
+    FontDialog1 = new TFontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    FontDialog1->Font = windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 12);
+
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->Filter = textFileFilter;
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->Filter = textFileFilter;
+
+    move(192, 111);
+    resize(623, 397 + MainMenu1->sizeHint().height());
+    Memo1->setFocus();
+}
+
+void TForm1::createMenus()
+{
+    File1 = addMenu(MainMenu1, "File1", QStringLiteral("ファイル(&F)"));
+    New1 = addItem(File1, "New1", QStringLiteral("新規(&N)"));
+    Open1 = addItem(File1, "Open1", QStringLiteral("開く(&O)..."));
+    Save1 = addItem(File1, "Save1", QStringLiteral("上書き保存(&S)"));
+    SaveAs1 = addItem(File1, "SaveAs1", QStringLiteral("名前をつけて保存(&A)..."));
+    N6 = addSeparator(File1, "N6");
+    Print1 = addDisabledItem(File1, "Print1", QStringLiteral("印刷(&P)..."));
+    PrintSetup1 = addDisabledItem(File1, "PrintSetup1", QStringLiteral("ページ設定(&R)..."));
+    N5 = addSeparator(File1, "N5");
+    Exit1 = addItem(File1, "Exit1", QStringLiteral("終了(&X)"));
+
+    Edit1 = addMenu(MainMenu1, "Edit1", QStringLiteral("編集(&E)"));
+    Undo1 = addDisabledItem(Edit1, "Undo1", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N4 = addSeparator(Edit1, "N4");
+    N4->setEnabled(false);
+    Cut1 = addItem(Edit1, "Cut1", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1 = addItem(Edit1, "Copy1", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = addItem(Edit1, "Paste1", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    PasteSpecial1 = addItem(Edit1, "PasteSpecial1", QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    N3 = addSeparator(Edit1, "N3");
+    N3->setEnabled(false);
+    Find1 = addDisabledItem(Edit1, "Find1", QStringLiteral("検索(&F)..."));
+    FindNext1 = addDisabledItem(Edit1, "FindNext1", QStringLiteral("次を検索（&N)"), QKeySequence(Qt::Key_F3));
+    Replace1 = addDisabledItem(Edit1, "Replace1", QStringLiteral("置換(&E)..."));
+    GoTo1 = addDisabledItem(Edit1, "GoTo1", QStringLiteral("行へ移動(&G)..."));
+    N2 = addSeparator(Edit1, "N2");
+    Links1 = addItem(Edit1, "Links1", QStringLiteral("すべて選択(&A)..."));
+    Object1 = addDisabledItem(Edit1, "Object1", QStringLiteral("日付と時刻(&D)"), QKeySequence(Qt::Key_F5));
+
+    O1 = addMenu(MainMenu1, "O1", QStringLiteral("書式(&O)"));
+    W1 = addItem(O1, "W1", QStringLiteral("右端で折り返す(&W)"));
+    W1->setCheckable(true);
+    Font1 = addItem(O1, "Font1", QStringLiteral("フォント(&F)..."));
+
+    N7 = addMenu(MainMenu1, "N7", QStringLiteral("表示(&V)"));
+    StatusBar2 = addItem(N7, "StatusBar2", QStringLiteral("ステータス バー(&S)"));
+    StatusBar2->setCheckable(true);
+    StatusBar2->setChecked(true);
+
+    Help1 = addMenu(MainMenu1, "Help1", QStringLiteral("ヘルプ(&H)"));
+    Contents1 = addDisabledItem(Help1, "Contents1", QStringLiteral("目次(&C)"));
+    N1 = addSeparator(Help1, "N1");
+    About1 = addItem(Help1, "About1", QStringLiteral("バージョン情報(&A)..."));
+}
+
+void TForm1::bindHandlers()
+{
+    Memo1->OnKeyPress = [this](QChar& key) { Memo1KeyPress(key); };
+    bindClick(New1, [this] { New1Click(); });
+    bindClick(Open1, [this] { Open1Click(); });
+    bindClick(Save1, [this] { Save1Click(); });
+    bindClick(SaveAs1, [this] { SaveAs1Click(); });
+    bindClick(Exit1, [this] { Exit1Click(); });
+    bindClick(Cut1, [this] { Cut1Click(); });
+    bindClick(Copy1, [this] { Copy1Click(); });
+    bindClick(Paste1, [this] { Paste1Click(); });
+    bindClick(PasteSpecial1, [this] { PasteSpecial1Click(); });
+    bindClick(Links1, [this] { Links1Click(); });
+    bindClick(W1, [this] { W1Click(); });
+    bindClick(Font1, [this] { Font1Click(); });
+    bindClick(StatusBar2, [this] { StatusBar2Click(); });
+    bindClick(About1, [this] { About1Click(); });
+}
+
+void TForm1::FormCreate()
+{
+    SaveDialog1->FileName = QString::fromUtf8(nuruka::untitledName);
+    setWindowTitle(QString::fromStdString(nuruka::captionFor(SaveDialog1->FileName.toStdString())));
+    nuruka::RandomGenerator::global().randomize();
+}
+
+void TForm1::Memo1KeyPress(QChar& Key)
+{
+    Key = QChar();
+    Memo1->appendLine(nuruka::fromSjis(
+        nuruka::composeSentence(nuruka::programFolder(), nuruka::RandomGenerator::global())));
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = TCloseAction::Free;
+    // A failure inside the close handler, such as a save that could not be written, keeps the
+    // window open.
+    const bool completed = TApplication::instance()->guard([&] { FormClose(action); });
+    if (!completed || action == TCloseAction::None)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TForm1::FormClose(TCloseAction&)
+{
+}
+
+void TForm1::New1Click()
+{
+}
+
+void TForm1::Open1Click()
+{
+}
+
+void TForm1::Save1Click()
+{
+}
+
+void TForm1::SaveAs1Click()
+{
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::Cut1Click()
+{
+}
+
+void TForm1::Copy1Click()
+{
+}
+
+void TForm1::Paste1Click()
+{
+}
+
+void TForm1::PasteSpecial1Click()
+{
+}
+
+void TForm1::Links1Click()
+{
+}
+
+void TForm1::W1Click()
+{
+}
+
+void TForm1::Font1Click()
+{
+}
+
+void TForm1::StatusBar2Click()
+{
+}
+
+void TForm1::About1Click()
+{
+    AboutBox->exec();
+}
