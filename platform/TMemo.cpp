@@ -193,6 +193,10 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         offerCharacter(*key);
         return;
     }
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return; // Tab moves the focus; it never reaches the text.
+    }
     if (event->matches(QKeySequence::Paste)) {
         pasteFromClipboard();
         return;
@@ -201,8 +205,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         return; // System keys type nothing.
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
         return;
-    if (!event->text().isEmpty() && event->key() != Qt::Key_Delete && event->key() != Qt::Key_Tab
-        && event->key() != Qt::Key_Backtab)
+    if (!event->text().isEmpty() && event->key() != Qt::Key_Delete)
         return; // Only the character event may insert text.
     QPlainTextEdit::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
-#include "DocumentText.h"
+#include "EditCommands.h"
+#include "ViewCommands.h"
 #include "ProgramFolder.h"
 #include "QtText.h"
 #include "RandomGenerator.h"
@@ -11,7 +12,9 @@
 #include "version.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QStatusBar>
 
 TForm1* Form1 = nullptr;
@@ -66,6 +69,9 @@ TForm1::TForm1(QWidget* parent)
 {
     createComponents();
     createMenus();
+    // The client area is measured below the menu bar, so its height is known only now.
+    move(192, 111);
+    resize(623, 397 + MainMenu1->sizeHint().height());
     bindHandlers();
     FormCreate();
 }
@@ -102,8 +108,6 @@ void TForm1::createComponents()
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->Filter = textFileFilter;
 
-    move(192, 111);
-    resize(623, 397 + MainMenu1->sizeHint().height());
     Memo1->setFocus();
 }
 
@@ -171,13 +175,18 @@ void TForm1::bindHandlers()
     bindClick(Font1, [this] { Font1Click(); });
     bindClick(StatusBar2, [this] { StatusBar2Click(); });
     bindClick(About1, [this] { About1Click(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSessionData);
 }
 
 void TForm1::FormCreate()
 {
-    SaveDialog1->FileName = QString::fromUtf8(nuruka::untitledName);
-    setWindowTitle(QString::fromStdString(nuruka::captionFor(SaveDialog1->FileName.toStdString())));
+    nuruka::resetName(document());
     nuruka::RandomGenerator::global().randomize();
+}
+
+DocumentParts TForm1::document()
+{
+    return { *this, *Memo1, *OpenDialog1, *SaveDialog1 };
 }
 
 void TForm1::Memo1KeyPress(QChar& Key)
@@ -185,6 +194,11 @@ void TForm1::Memo1KeyPress(QChar& Key)
     Key = QChar();
     Memo1->appendLine(nuruka::fromSjis(
         nuruka::composeSentence(nuruka::programFolder(), nuruka::RandomGenerator::global())));
+}
+
+bool TForm1::Hozonkakunin()
+{
+    return nuruka::confirmDroppingChanges(document());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -199,24 +213,47 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-void TForm1::FormClose(TCloseAction&)
+void TForm1::FormClose(TCloseAction& Action)
 {
+    if (Memo1->modified() && !Hozonkakunin())
+        Action = TCloseAction::None;
+}
+
+// Logging out would otherwise end the program without a word about unsaved text.
+void TForm1::commitSessionData(QSessionManager& manager)
+{
+    if (!Memo1->modified() || !manager.allowsInteraction())
+        return;
+    bool mayEnd = false;
+    const bool completed = TApplication::instance()->guard([&] { mayEnd = Hozonkakunin(); });
+    if (!completed || !mayEnd)
+        manager.cancel();
+    manager.release();
 }
 
 void TForm1::New1Click()
 {
+    if (Memo1->modified() && !Hozonkakunin())
+        return;
+    FormCreate();
+    Memo1->replaceText(QString());
 }
 
 void TForm1::Open1Click()
 {
+    if (Memo1->modified() && !Hozonkakunin())
+        return;
+    nuruka::open(document());
 }
 
-void TForm1::Save1Click()
+Saved TForm1::Save1Click()
 {
+    return nuruka::save(document());
 }
 
-void TForm1::SaveAs1Click()
+Saved TForm1::SaveAs1Click()
 {
+    return nuruka::saveAs(document());
 }
 
 void TForm1::Exit1Click()
@@ -226,34 +263,42 @@ void TForm1::Exit1Click()
 
 void TForm1::Cut1Click()
 {
+    nuruka::cutSelection(*Memo1);
 }
 
 void TForm1::Copy1Click()
 {
+    nuruka::copySelection(*Memo1);
 }
 
 void TForm1::Paste1Click()
 {
+    nuruka::pasteClipboard(*Memo1);
 }
 
 void TForm1::PasteSpecial1Click()
 {
+    nuruka::deleteSelection(*Memo1);
 }
 
 void TForm1::Links1Click()
 {
+    nuruka::toggleSelectAll(*Memo1);
 }
 
 void TForm1::W1Click()
 {
+    nuruka::toggleWordWrap(*Memo1, *W1);
 }
 
 void TForm1::Font1Click()
 {
+    nuruka::chooseFont(*Memo1, *FontDialog1, *this);
 }
 
 void TForm1::StatusBar2Click()
 {
+    nuruka::toggleStatusBar(*StatusBar1, *StatusBar2);
 }
 
 void TForm1::About1Click()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "DocumentCommands.h"
+
 #include <QMainWindow>
 
 class QAction;
 class QMenu;
 class QMenuBar;
+class QSessionManager;
 class QStatusBar;
 class TFontDialog;
 class TMemo;
@@ -68,8 +71,8 @@ public:
     void Memo1KeyPress(QChar& Key);
     void New1Click();
     void Open1Click();
-    void Save1Click();
-    void SaveAs1Click();
+    Saved Save1Click();
+    Saved SaveAs1Click();
     void Exit1Click();
     void Cut1Click();
     void Copy1Click();
@@ -81,6 +84,9 @@ public:
     void StatusBar2Click();
     void About1Click();
 
+    // The save question: true when the caller may drop the text and go on.
+    bool Hozonkakunin();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -88,6 +94,8 @@ private:
     void createComponents();
     void createMenus();
     void bindHandlers();
+    void commitSessionData(QSessionManager& manager);
+    DocumentParts document();
 };
 
 extern TForm1* Form1;
