@@ -1,0 +1,96 @@
+#include "StringList.h"
+
+#include "Errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nuruka {
+
+namespace {
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+std::string readWholeFile(const std::filesystem::path &path)
+{
+    // O_NONBLOCK keeps a FIFO that has no writer from hanging the open; it is then turned away as
+    // no regular file, as is a folder.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status;
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw FileOpenError(path.string());
+
+    // The size is only a first guess: the file may grow or shrink while it is read.
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+    std::size_t length = 0;
+    for (;;) {
+        if (length == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(file.get(), bytes.data() + length, bytes.size() - length);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileOpenError(path.string());
+        }
+        length += static_cast<std::size_t>(got);
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+void StringList::loadFromFile(const std::filesystem::path &path)
+{
+    setText(readWholeFile(path));
+}
+
+void StringList::setText(std::string_view bytes)
+{
+    m_entries.clear();
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        m_entries.emplace_back(bytes.substr(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        m_entries.emplace_back(bytes.substr(start));
+}
+
+const std::string &StringList::at(long long index) const
+{
+    if (index < 0 || static_cast<unsigned long long>(index) >= m_entries.size())
+        throw ListIndexError(index);
+    return m_entries[static_cast<std::size_t>(index)];
+}
+
+} // namespace nuruka
