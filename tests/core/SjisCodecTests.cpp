@@ -1,0 +1,256 @@
+#include "SjisCodec.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+using namespace nuruka;
+
+namespace {
+
+std::string bytesOf(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values)
+        bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+bool isLeadByte(int byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Every two-byte sequence that starts with a lead byte, decoded and written again. The counts are
+// those of Windows: 9,795 valid codes, of which 398 share their character with another code and
+// are written as the code Windows prefers.
+TEST(Codec, EveryCodeDecodesAndEncodesAgain)
+{
+    int validCodes = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const std::string bytes = bytesOf({ byte });
+        const std::u16string text = sjis::decode(bytes);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_EQ(sjis::encode(text), bytes);
+        if (!sjis::isReserved(text[0]))
+            ++validCodes;
+        else
+            EXPECT_EQ(text[0], sjis::reservedBase + byte);
+    }
+    EXPECT_EQ(validCodes, 191);
+
+    int duplicates = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLeadByte(lead))
+            continue;
+        for (int trail = 0; trail < 256; ++trail) {
+            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
+            const std::string bytes = bytesOf({ lead, trail });
+            const std::u16string text = sjis::decode(bytes);
+            const std::string written = sjis::encode(text);
+            if (text.size() == 2) {
+                EXPECT_EQ(text[0], sjis::reservedBase + lead);
+                EXPECT_EQ(text.substr(1), sjis::decode(bytesOf({ trail })));
+                EXPECT_EQ(written, bytes);
+                continue;
+            }
+            ASSERT_EQ(text.size(), 1u);
+            EXPECT_FALSE(sjis::isReserved(text[0]));
+            ++validCodes;
+            if (written != bytes) {
+                ++duplicates;
+                ASSERT_EQ(written.size(), 2u);
+                EXPECT_EQ(sjis::decode(written), text);
+            }
+        }
+    }
+    EXPECT_EQ(validCodes, 9795);
+    EXPECT_EQ(duplicates, 398);
+}
+
+// Codes whose character differs between converters, and duplicates with the code Windows writes.
+TEST(Codec, KnownCodes)
+{
+    struct Case
+    {
+        std::string bytes;
+        char16_t character;
+        std::string written;
+    };
+    const Case cases[] = {
+        { bytesOf({ 0x00 }), 0x0000, bytesOf({ 0x00 }) },
+        { "\x5C", 0x005C, "\x5C" },
+        { "\x7E", 0x007E, "\x7E" },
+        { "\xA6", 0xFF66, "\xA6" },
+        { "\xDF", 0xFF9F, "\xDF" },
+        { "\x81\x5F", 0xFF3C, "\x81\x5F" },
+        { "\x81\x60", 0xFF5E, "\x81\x60" },
+        { "\x81\x61", 0x2225, "\x81\x61" },
+        { "\x81\x7C", 0xFF0D, "\x81\x7C" },
+        { "\x81\xCA", 0xFFE2, "\x81\xCA" },
+        { "\x82\xA0", 0x3042, "\x82\xA0" },
+        { "\x88\x9F", 0x4E9C, "\x88\x9F" },
+        { "\x95\x5C", 0x8868, "\x95\x5C" },
+        { "\x87\x40", 0x2460, "\x87\x40" },
+        { "\xF0\x40", 0xE000, "\xF0\x40" },
+        { "\xF9\xFC", 0xE757, "\xF9\xFC" },
+        { "\x87\x90", 0x2252, "\x81\xE0" },
+        { "\x87\x9A", 0x2235, "\x81\xE6" },
+        { "\xED\x40", 0x7E8A, "\xFA\x5C" },
+        { "\xEE\xEF", 0x2170, "\xFA\x40" },
+        { "\xEE\xF9", 0xFFE2, "\x81\xCA" },
+        { "\xFA\x4A", 0x2160, "\x87\x54" },
+        { "\xFA\x54", 0xFFE2, "\x81\xCA" },
+        { "\xFA\x58", 0x3231, "\x87\x8A" },
+        { "\xFA\x59", 0x2116, "\x87\x82" },
+        { "\xFA\x5B", 0x2235, "\x81\xE6" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(c.character));
+        EXPECT_EQ(sjis::decode(c.bytes), std::u16string(1, c.character));
+        EXPECT_EQ(sjis::encode(std::u16string(1, c.character)), c.written);
+    }
+}
+
+TEST(Codec, EncodesOneWayMappings)
+{
+    const std::pair<char16_t, std::string> cases[] = {
+        { 0x00A5, "\x5C" },
+        { 0x203E, "\x7E" },
+        { 0x301C, "\x81\x60" },
+        { 0x2016, "\x81\x61" },
+        { 0x2212, "\x81\x7C" },
+        { 0x2014, "\x81\x5C" },
+        { 0x00A2, "\x81\x91" },
+        { 0x00A3, "\x81\x92" },
+        { 0x00AC, "\x81\xCA" },
+    };
+    for (const auto &[character, written] : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(character));
+        EXPECT_EQ(sjis::encode(std::u16string(1, character)), written);
+    }
+}
+
+// A byte that starts no valid code becomes its reserved code point, and the byte after a failed
+// lead byte starts afresh, even as the lead byte of a code of its own.
+TEST(Codec, InvalidBytesSurviveAsReservedCodePoints)
+{
+    const std::pair<std::string, std::u16string> cases[] = {
+        { "\x80", u"\uF780" },
+        { "\xA0", u"\uF7A0" },
+        { "\xFD\xFE\xFF", u"\uF7FD\uF7FE\uF7FF" },
+        { "a\x81", u"a\uF781" },
+        { "\x81\x7F", u"\uF781\x7F" },
+        { "\x81 ", u"\uF781 " },
+        { "\x81\xAD", u"\uF781\uFF6D" },
+        { "\x81\xFD", u"\uF781\uF7FD" },
+        { "\x85\x40", u"\uF785@" },
+        { "\xEF\x40", u"\uF7EF@" },
+        { "\x85\x82\xA0", u"\uF785\u3042" },
+        { "\x81\x81\x40", u"\uFF1D@" },
+        { bytesOf({ 0x81, 0x00 }), u"\uF781" + std::u16string(1, u'\0') },
+    };
+    for (const auto &[bytes, text] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(sjis::decode(bytes), text);
+        EXPECT_EQ(sjis::encode(text), bytes);
+    }
+}
+
+// A duplicate written after a lone lead byte must not fuse with it into another code, or saving
+// an unedited file would change what it reads as.
+TEST(Codec, DuplicateAfterLoneLeadByteReadsBackTheSame)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::u16string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        { "\xEA\xED\x40", u"\uF7EA\u7E8A", "\xEA\xFA\x5C" },
+        { "\xEE\xEE\xA7", u"\uF7EE\u920A", "\xEE\xEE\xA7" },
+        { "\xEA\xFA\x5B", u"\uF7EA\u2235", "\xEA\xFA\x5B" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(sjis::decode(c.bytes), c.text);
+        EXPECT_EQ(sjis::encode(c.text), c.written);
+        EXPECT_EQ(sjis::decode(c.written), c.text);
+    }
+}
+
+TEST(Codec, UnencodableCharactersBecomeOneQuestionMarkEach)
+{
+    const std::pair<std::u16string, std::string> cases[] = {
+        { u"\U0001F600", "?" },
+        { u"a\U0001F600\U0001F600b", "a??b" },
+        { std::u16string(1, char16_t(0xD800)), "?" },
+        { std::u16string(1, char16_t(0xDC00)), "?" },
+        { std::u16string { char16_t(0xD800), u'A' }, "?A" },
+        { std::u16string { char16_t(0xDC00), char16_t(0xD800) }, "??" },
+        { u"\u00E9", "?" },
+        { u"\uE758", "?" },
+        { u"\uF77F", "?" },
+        { u"\uF780\uF7FF", "\x80\xFF" },
+        { std::u16string(1, u'\0'), bytesOf({ 0x00 }) },
+    };
+    for (const auto &[text, bytes] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(sjis::encode(text), bytes);
+    }
+}
+
+// Any bytes come back as they were, except a duplicate code, which comes back as the code Windows
+// writes for its character; the lead bytes 0x87, 0xED, 0xEE and 0xFA start every such code.
+TEST(Codec, RandomBytesRoundTrip)
+{
+    std::mt19937 engine(20240229);
+    std::uniform_int_distribution<int> length(0, 3000);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::string any;
+        std::string withoutDuplicates;
+        for (int i = length(engine); i > 0; --i) {
+            const int value = byte(engine);
+            any.push_back(static_cast<char>(value));
+            if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
+                withoutDuplicates.push_back(static_cast<char>(value));
+        }
+        EXPECT_EQ(sjis::encode(sjis::decode(withoutDuplicates)), withoutDuplicates);
+
+        const std::u16string text = sjis::decode(any);
+        const std::string written = sjis::encode(text);
+        EXPECT_EQ(written.size(), any.size());
+        EXPECT_EQ(sjis::decode(written), text);
+    }
+}
+
+TEST(Codec, FromOutside)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        { u"\U0001F600", u"?" },
+        { u"a\U0001F600b", u"a?b" },
+        { std::u16string(1, char16_t(0xDC00)), u"?" },
+        { u"\u00A5", u"\\" },
+        { u"\u203E", u"~" },
+        { u"\u301C", u"\uFF5E" },
+        { u"\u2212", u"\uFF0D" },
+        { u"\u00E9", u"?" },
+        { u"\uF780", u"?" },
+        { u"\uF7FF", u"?" },
+        { u"ひらがなカタカナ漢字ｶﾅ", u"ひらがなカタカナ漢字ｶﾅ" },
+        { u"\u7E8A\u2170\uE000", u"\u7E8A\u2170\uE000" },
+        { u"a\r\nb\t", u"a\r\nb\t" },
+        { std::u16string(1, u'\0'), std::u16string(1, u'\0') },
+        { u"", u"" },
+    };
+    for (const auto &[text, kept] : cases) {
+        SCOPED_TRACE(testing::PrintToString(sjis::encode(text)));
+        EXPECT_EQ(sjis::fromOutside(text), kept);
+    }
+}
+
+} // namespace

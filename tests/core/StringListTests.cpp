@@ -1,0 +1,148 @@
+#include "Errors.h"
+#include "StringList.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace nuruka;
+
+namespace {
+
+std::vector<std::string> entriesOf(const StringList &list)
+{
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < list.count(); ++i)
+        entries.push_back(list.at(static_cast<long long>(i)));
+    return entries;
+}
+
+using Entries = std::vector<std::string>;
+
+TEST(StringList, SplitsLines)
+{
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        Entries entries;
+    };
+    const Case cases[] = {
+        { "CR LF", "a\r\nb\r\nc", { "a", "b", "c" } },
+        { "lone CR", "a\rb\rc", { "a", "b", "c" } },
+        { "lone LF", "a\nb\nc", { "a", "b", "c" } },
+        { "mixed", "a\r\nb\rc\nd", { "a", "b", "c", "d" } },
+        { "LF CR is two breaks", "a\n\rb", { "a", "", "b" } },
+        { "CR CR LF", "a\r\r\nb", { "a", "", "b" } },
+        { "blank line inside", "a\r\n\r\nb\r\n", { "a", "", "b" } },
+        { "leading blank line", "\r\na\r\n", { "", "a" } },
+        { "final line break", "a\r\nb\r\n", { "a", "b" } },
+        { "no final line break", "a\r\nb", { "a", "b" } },
+        { "final lone CR", "a\r", { "a" } },
+        { "only a line break", "\r\n", { "" } },
+        { "two line breaks", "\r\n\r\n", { "", "" } },
+        { "empty", "", {} },
+        { "NUL ends the list", std::string("a\r\nb\0c\r\nd", 10), { "a", "b" } },
+        { "NUL after a line break", std::string("a\r\n\0b", 5), { "a" } },
+        { "NUL first", std::string("\0a", 2), {} },
+        { "no trimming", " a \t\r\n\x82\xA0 ", { " a \t", "\x82\xA0 " } },
+        { "Shift_JIS trail byte 0x5C", "\x95\x5C\r\n", { "\x95\x5C" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StringList list;
+        list.setText(c.bytes);
+        EXPECT_EQ(entriesOf(list), c.entries);
+    }
+}
+
+TEST(StringList, SetTextReplacesEarlierEntries)
+{
+    StringList list;
+    list.setText("a\nb\nc");
+    list.setText("d");
+    EXPECT_EQ(entriesOf(list), Entries { "d" });
+}
+
+TEST(StringList, IndexOutsideThrowsListIndexError)
+{
+    StringList list;
+    list.setText("a\nb");
+    const std::pair<long long, const char *> cases[] = {
+        { -1, "リストのインデックスが範囲を超えています (-1)" },
+        { 2, "リストのインデックスが範囲を超えています (2)" },
+        { 1LL << 40, "リストのインデックスが範囲を超えています (1099511627776)" },
+    };
+    for (const auto &[index, message] : cases) {
+        SCOPED_TRACE(index);
+        try {
+            list.at(index);
+            ADD_FAILURE() << "no exception";
+        } catch (const ListIndexError &e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+    StringList empty;
+    EXPECT_THROW(empty.at(0), ListIndexError);
+}
+
+class StringListFile : public testing::Test
+{
+protected:
+    TempFolder folder;
+};
+
+TEST_F(StringListFile, LoadsBytesUnchanged)
+{
+    const std::string bytes = std::string("\x93\x63\x92\x86\x82\xB3\x82\xF1\r\n\xFF\x80\r\n", 14);
+    const auto path = folder.write("who.dat", bytes);
+    EXPECT_EQ(readWholeFile(path), bytes);
+
+    StringList list;
+    list.loadFromFile(path);
+    EXPECT_EQ(entriesOf(list), (Entries { "\x93\x63\x92\x86\x82\xB3\x82\xF1", "\xFF\x80" }));
+}
+
+TEST_F(StringListFile, ReadsWholeFileAcrossNul)
+{
+    const std::string bytes = std::string("a\0b", 3) + std::string(100000, 'x');
+    EXPECT_EQ(readWholeFile(folder.write("big.dat", bytes)), bytes);
+    EXPECT_EQ(readWholeFile(folder.write("empty.dat", "")), "");
+}
+
+TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
+{
+    const auto missing = folder.path() / "missing.dat";
+    const auto directory = folder.path() / "folder.dat";
+    const auto fifo = folder.path() / "fifo.dat";
+    std::filesystem::create_directory(directory);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    for (const auto &path : { missing, directory, fifo }) {
+        SCOPED_TRACE(path.string());
+        const std::string expected = "ファイル " + path.string() + " は開けません";
+        try {
+            StringList list;
+            list.loadFromFile(path);
+            ADD_FAILURE() << "no exception";
+        } catch (const FileOpenError &e) {
+            EXPECT_EQ(e.what(), expected);
+        }
+        EXPECT_THROW(readWholeFile(path), FileOpenError);
+    }
+}
+
+TEST(StringList, LoadErrorNamesThePathAsGiven)
+{
+    try {
+        StringList list;
+        list.loadFromFile("data/../nowhere.dat");
+        ADD_FAILURE() << "no exception";
+    } catch (const FileOpenError &e) {
+        EXPECT_STREQ(e.what(), "ファイル data/../nowhere.dat は開けません");
+    }
+}
+
+} // namespace
