@@ -1,0 +1,110 @@
+# Shared steps of the end-to-end tests: a private X server, a copy of the built program in a
+# folder of its own with the word lists the test chooses, and waiting for its windows.
+# Sourced by each test; the program under test is the first argument of the test.
+set -euo pipefail
+
+program=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+finish() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+start_x() {
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
+  local line
+  read -r line <&3
+  xvfb_pid=${line#pid }
+  read -r line <&3
+  export DISPLAY=:$line
+}
+
+# Installs the program in $work/app with the given word lists (UTF-8 text, one entry per line),
+# written as Shift_JIS with CR LF, as users keep them.
+install_program() {
+  mkdir -p "$work/app/data" "$work/home"
+  cp "$program" "$work/app/nuruka"
+  write_list who "$1"
+  write_list where "$2"
+  write_list what "$3"
+}
+
+write_list() {
+  printf '%s\n' "$2" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 > "$work/app/data/$1.dat"
+}
+
+# Starts the program from the given working folder and waits for its main window.
+start_program() {
+  local folder=$1
+  (cd "$folder" && HOME="$work/home" exec "$work/app/nuruka") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  main_window=$(wait_window '無題 - ヌルカ')
+  xdotool windowfocus --sync "$main_window"
+}
+
+# Prints the id of the visible window whose title matches, waiting up to ten seconds for it.
+wait_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window named '$1' appeared"
+}
+
+# Prints the id of a visible top-level window other than the main window (a dialog), waiting for it.
+wait_dialog() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -v -x "$main_window" | head -n 1 || true)
+    [ -n "$id" ] && { sleep 0.2; echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no dialog appeared"
+}
+
+# Without a window manager nobody hands the focus back when a dialog closes.
+focus_main() {
+  xdotool windowfocus --sync "$main_window"
+}
+
+wait_window_gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' did not close"
+}
+
+wait_file() {
+  for _ in $(seq 100); do
+    [ -f "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "file $1 was not written"
+}
+
+wait_exit() {
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+# The expected bytes of N sentences, each followed by CR LF, in Shift_JIS.
+repeat_line() {
+  local line=$1 count=$2
+  for _ in $(seq "$count"); do printf '%s\r\n' "$line"; done | iconv -f UTF-8 -t CP932
+}
