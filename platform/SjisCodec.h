@@ -14,6 +14,8 @@ namespace nuruka::sjis {
 std::u16string decode(std::string_view bytes);
 
 // Characters that code page 932 cannot hold become "?"; reserved code points become their byte.
+// Each character gets the code Windows writes, but for one case: right after a stray lead byte,
+// where that code would fuse with the stray byte, another code of the same character is written.
 std::string encode(std::u16string_view text);
 
 // Text arriving from outside (clipboard, input methods) as the program will keep it: what code
