@@ -1,0 +1,218 @@
+#include "DocumentFile.h"
+#include "DocumentText.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+using namespace nuruka;
+
+namespace {
+
+std::string bytesOf(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values)
+        bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+// The bytes a file should have after being opened and saved: every CR LF, lone CR and lone LF
+// becomes CR LF. Neither byte can be the second byte of a two-byte code, so this holds for any
+// bytes, not only for text.
+std::string withCrLf(std::string_view bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out += "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
+std::string openedAndSaved(std::string_view bytes)
+{
+    return fileFromText(textFromFile(bytes));
+}
+
+TEST(DocumentText, TxtExtension)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "memo", "memo.txt" },
+        { "memo.txt", "memo.txt" },
+        { "memo.TXT", "memo.TXT.txt" },
+        { "memo.Txt", "memo.Txt.txt" },
+        { "memo.text", "memo.text.txt" },
+        { "memo.tx", "memo.tx.txt" },
+        { "memo.", "memo..txt" },
+        { "a.txt.bak", "a.txt.bak" },
+        { "a.txtx", "a.txtx" },
+        { ".txt", ".txt" },
+        { "/x.txt/memo", "/x.txt/memo" },
+        { "/home/u/メモ", "/home/u/メモ.txt" },
+        { "/home/u/メモ.txt", "/home/u/メモ.txt" },
+        { "/home/u.d/memo", "/home/u.d/memo.txt" },
+        { "無題", "無題.txt" },
+        { "", ".txt" },
+    };
+    for (const auto &[path, withExtension] : cases)
+        EXPECT_EQ(withTxtExtension(path), withExtension) << path;
+}
+
+TEST(DocumentText, NamesAndQuestions)
+{
+    EXPECT_EQ(untitledName, "無題");
+    const std::pair<std::string, std::string> captions[] = {
+        { "無題", "無題 - ヌルカ" },
+        { "/home/u/memo.txt", "/home/u/memo.txt - ヌルカ" },
+        { "", " - ヌルカ" },
+    };
+    for (const auto &[name, caption] : captions)
+        EXPECT_EQ(captionFor(name), caption);
+
+    const std::pair<std::string, std::string> saveQuestions[] = {
+        { "無題", "ファイル 無題 の内容は更新されています。\r\n\r\n更新を保存しますか？" },
+        { "/home/u/a b.txt",
+            "ファイル /home/u/a b.txt の内容は更新されています。\r\n\r\n更新を保存しますか？" },
+    };
+    for (const auto &[name, question] : saveQuestions)
+        EXPECT_EQ(saveQuestion(name), question);
+
+    const std::pair<std::string, std::string> overwriteQuestions[] = {
+        { "/home/u/memo.txt", "/home/u/memo.txt は既に存在します。\r\n上書きしますか？" },
+        { "/tmp/メモ.txt", "/tmp/メモ.txt は既に存在します。\r\n上書きしますか？" },
+    };
+    for (const auto &[path, question] : overwriteQuestions)
+        EXPECT_EQ(overwriteQuestion(path), question);
+}
+
+TEST(DocumentFile, WrittenBytes)
+{
+    const std::pair<std::u16string, std::string> cases[] = {
+        { u"", "" },
+        { u"a", "a" },
+        { u"\n", "\r\n" },
+        { u"a\nb", "a\r\nb" },
+        { u"a\n\nb\n", "a\r\n\r\nb\r\n" },
+        { u"あ\nい", "\x82\xA0\r\n\x82\xA2" },
+        { u"ｶﾅ漢字", "\xB6\xC5\x8A\xBF\x8E\x9A" },
+        { u"a\u2400b", bytesOf({ 'a', 0, 'b' }) },
+        { u"\u2400\n", bytesOf({ 0, '\r', '\n' }) },
+        { u"\uFEFFa", "?a" },
+    };
+    for (const auto &[text, bytes] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(fileFromText(text), bytes);
+    }
+}
+
+TEST(DocumentFile, ReadText)
+{
+    const std::pair<std::string, std::u16string> cases[] = {
+        { "", u"" },
+        { "a\r\nb", u"a\nb" },
+        { "a\nb", u"a\nb" },
+        { "a\rb", u"a\nb" },
+        { "\r\r\n\n\n\r", u"\n\n\n\n\n" },
+        { "a\r", u"a\n" },
+        { bytesOf({ 0, 'a', 0, 0 }), u"\u2400a\u2400\u2400" },
+        { "\x82\xA0\r\n", u"あ\n" },
+        { "\x81\r\n", u"\uF781\n" },
+        // A byte-order mark is no part of the format: it stays text.
+        { "\xEF\xBB\xBF", u"\uF7EF\uFF7B\uFF7F" },
+    };
+    for (const auto &[bytes, text] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(textFromFile(bytes), text);
+    }
+}
+
+TEST(DocumentFile, LineBreaksAndNulsRoundTrip)
+{
+    const std::string cases[] = {
+        "",
+        "a\nb\nc\n",
+        "a\rb\rc\r",
+        "a\r\nb\nc\rd\n\re\r\r\nf",
+        "\n\n\r\r",
+        bytesOf({ 0 }),
+        bytesOf({ 'a', 0, '\n', 0, 0, '\r', 'b', 0 }),
+        bytesOf({ 0x81, 0, 0x82, 0xA0, 0, 0x82, '\r', 0x82 }),
+        "\x81\n\x82\r\x88\r\n",
+        "\xEF\xBB\xBFtext\n",
+    };
+    for (const std::string &bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(openedAndSaved(bytes), withCrLf(bytes));
+    }
+}
+
+bool isLeadByte(int byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Every one-byte value and every lead byte with every second byte, alone and between other
+// characters, comes back as it was, except a duplicate code, which comes back as another code of
+// the same character.
+TEST(DocumentFile, EveryCodeRoundTrips)
+{
+    int duplicates = 0;
+    const auto check = [&](const std::string &code) {
+        for (const std::string &bytes :
+            { code, "a" + code + "\r\n", "\n" + code + bytesOf({ 0 }) }) {
+            const std::string written = openedAndSaved(bytes);
+            if (written == withCrLf(bytes))
+                continue;
+            ASSERT_EQ(code.size(), 2u) << testing::PrintToString(bytes);
+            ASSERT_EQ(written.size(), withCrLf(bytes).size()) << testing::PrintToString(bytes);
+            EXPECT_EQ(textFromFile(written), textFromFile(bytes)) << testing::PrintToString(bytes);
+            if (bytes == code)
+                ++duplicates;
+        }
+    };
+    for (int byte = 0; byte < 256; ++byte)
+        check(bytesOf({ byte }));
+    for (int lead = 0; lead < 256; ++lead) {
+        if (!isLeadByte(lead))
+            continue;
+        for (int trail = 0; trail < 256; ++trail)
+            check(bytesOf({ lead, trail }));
+    }
+    EXPECT_EQ(duplicates, 398);
+}
+
+// Any bytes, rich in line breaks and NULs, come back with CR LF line breaks. Without the lead
+// bytes of duplicate codes they come back byte for byte; with them, as the same text.
+TEST(DocumentFile, RandomBytesRoundTrip)
+{
+    std::mt19937 engine(20240314);
+    std::uniform_int_distribution<int> length(0, 2000);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> special(0, 2);
+    const char specials[] = { '\r', '\n', '\0' };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::string any;
+        std::string withoutDuplicates;
+        for (int i = length(engine); i > 0; --i) {
+            const int value = kind(engine) < 3 ? specials[special(engine)] : byte(engine);
+            any.push_back(static_cast<char>(value));
+            if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
+                withoutDuplicates.push_back(static_cast<char>(value));
+        }
+        EXPECT_EQ(openedAndSaved(withoutDuplicates), withCrLf(withoutDuplicates));
+
+        const std::string written = openedAndSaved(any);
+        EXPECT_EQ(written.size(), withCrLf(any).size());
+        EXPECT_EQ(textFromFile(written), textFromFile(any));
+    }
+}
+
+} // namespace
