@@ -1,3 +1,4 @@
+#include "KeystrokeMix.h"
 #include "ProgramFolder.h"
 #include "QtText.h"
 #include "RandomGenerator.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -67,8 +69,38 @@ void keystroke(benchmark::State &state)
     form->Memo1->setModified(false);
 }
 
+// A key held down for 200,000 characters with the mix of keys a user types: the time per keystroke
+// over the first and the last thousand must be the same.
+void soak(benchmark::State &state)
+{
+    constexpr int keystrokes = 200'000;
+    constexpr int window = 1'000;
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qFatal("the main window was never shown");
+        KeystrokeMix mix(1);
+        QElapsedTimer clock;
+        double firstMicroseconds = 0;
+        clock.start();
+        for (int i = 0; i < keystrokes; ++i) {
+            if (i == window)
+                firstMicroseconds = clock.nsecsElapsed() / 1000.0 / window;
+            if (i == keystrokes - window)
+                clock.restart();
+            mix.typeOne(*form->Memo1);
+        }
+        state.counters["first_us_per_key"] = firstMicroseconds;
+        state.counters["last_us_per_key"] = clock.nsecsElapsed() / 1000.0 / window;
+        form->Memo1->setModified(false);
+    }
+}
+
 } // namespace
 
+BENCHMARK(soak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(composeSentence)->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystroke)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -1,0 +1,98 @@
+#include "FormFixture.h"
+#include "KeystrokeMix.h"
+#include "QtText.h"
+#include "StringList.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <malloc.h>
+#include <set>
+
+namespace {
+
+// Heap memory in use, which unlike the resident size is not blurred by what the allocator keeps.
+long long heapInUse()
+{
+    return static_cast<long long>(mallinfo2().uordblks);
+}
+
+std::set<QString> shippedList(const char *name)
+{
+    nuruka::StringList list;
+    list.loadFromFile(std::string(NURUKA_SHIPPED_DATA) + "/" + name);
+    std::set<QString> entries;
+    for (std::size_t i = 0; i < list.count(); ++i)
+        entries.insert(nuruka::fromSjis(list.at(static_cast<long long>(i))));
+    return entries;
+}
+
+class Soak : public FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        for (const char *name : { "who.dat", "where.dat", "what.dat" }) {
+            QFile shipped(
+                QString::fromUtf8(NURUKA_SHIPPED_DATA) + u'/' + QString::fromLatin1(name));
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+            writeWordListBytes(name, shipped.readAll().toStdString());
+        }
+    }
+};
+
+// Whether the line is person が person と place で action, each taken whole from its list.
+bool isSentence(const QString &line, const std::set<QString> &who, const std::set<QString> &where,
+    const std::set<QString> &what)
+{
+    for (const QString &first : who) {
+        if (!line.startsWith(first + u'が'))
+            continue;
+        const QString rest = line.mid(first.size() + 1);
+        for (const QString &second : who) {
+            if (!rest.startsWith(second + u'と'))
+                continue;
+            const QString tail = rest.mid(second.size() + 1);
+            for (const QString &place : where) {
+                if (tail.startsWith(place + u'で') && what.count(tail.mid(place.size() + 1)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(Soak, TwoHundredThousandKeystrokesAppendAsManyWellFormedSentences)
+{
+    constexpr int keystrokes = 200'000;
+    form->Memo1->replaceText(QStringLiteral("既にある行\n"));
+    const long long before = heapInUse();
+    KeystrokeMix mix(20261215);
+    for (int i = 0; i < keystrokes; ++i)
+        mix.typeOne(*form->Memo1);
+    const long long grown = heapInUse() - before;
+
+    const std::set<QString> who = shippedList("who.dat");
+    const std::set<QString> where = shippedList("where.dat");
+    const std::set<QString> what = shippedList("what.dat");
+    QTextDocument *document = form->Memo1->document();
+    ASSERT_EQ(document->blockCount(), 1 + keystrokes + 1); // the old line, the new ones, the end
+    EXPECT_EQ(document->firstBlock().text(), QStringLiteral("既にある行"));
+    EXPECT_EQ(document->lastBlock().text(), QString());
+    long long textBytes = 0;
+    int malformed = 0;
+    for (QTextBlock block = document->firstBlock().next(); block != document->lastBlock();
+         block = block.next()) {
+        textBytes += (block.length()) * 2;
+        if (!isSentence(block.text(), who, where, what) && ++malformed <= 5)
+            ADD_FAILURE() << "not a sentence: " << block.text().toStdString();
+    }
+    EXPECT_EQ(malformed, 0);
+    EXPECT_EQ(document->availableUndoSteps(), 0) << "appended sentences must leave no undo history";
+    // Qt's text area keeps about half a kilobyte of layout for every line on top of its
+    // characters; beyond that nothing may grow with the sentences.
+    EXPECT_LT(grown, textBytes + 1024LL * keystrokes)
+        << "grew " << grown << " bytes for " << textBytes << " bytes of text";
+}
+
+} // namespace
