@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace {
 
@@ -36,7 +37,11 @@ bool TFileDialog::Execute(QWidget* parent)
 
 bool TFontDialog::Execute(QWidget* parent)
 {
-    QFontDialog dialog(Font, parent);
+    // The dialog lists installed families only, and for a family it does not list it would open on
+    // an unrelated default; it opens on the family that stands in for Font's instead.
+    QFont shown = Font;
+    shown.setFamily(QFontInfo(Font).family());
+    QFontDialog dialog(shown, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Font = dialog.selectedFont();

@@ -128,7 +128,10 @@ void TMemo::replaceSelection(const QString& text)
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection() && text.isEmpty())
         return;
+    // An edit block of its own, so that undo never merges this replacement with the one before.
+    cursor.beginEditBlock();
     cursor.insertText(text);
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
@@ -253,11 +256,22 @@ void TMemo::insertFromMimeData(const QMimeData*)
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu(event->pos());
-    // Qt's own paste goes through the refused mime path; ours filters the text like every paste.
+    // Qt's own paste goes through the refused mime path, so Qt never offers it; ours filters the
+    // text like every paste.
     if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
         paste->disconnect();
+        paste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
         connect(paste, &QAction::triggered, this,
             [this] { TApplication::instance()->guard([this] { pasteFromClipboard(); }); });
+    }
+    // Undo takes back the last edit only: the steps before it are forgotten once it is used.
+    if (QAction* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"))) {
+        undo->disconnect();
+        connect(undo, &QAction::triggered, this, [this] {
+            document()->undo();
+            document()->setUndoRedoEnabled(false);
+            document()->setUndoRedoEnabled(true);
+        });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

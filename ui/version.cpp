@@ -71,3 +71,11 @@ void TAboutBox::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred the first time only. Qt would centre it again at every showing, because a move by
+    // the user through the window system does not count as placing it.
+    setAttribute(Qt::WA_Moved);
+}

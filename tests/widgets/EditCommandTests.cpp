@@ -1,0 +1,390 @@
+#include "FormFixture.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <functional>
+
+namespace {
+
+void select(TMemo &memo, int anchor, int position)
+{
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+}
+
+QClipboard &clipboard()
+{
+    return *QGuiApplication::clipboard();
+}
+
+// Opens the text area's context menu as the menu key would, and returns it while it is shown.
+QMenu *openContextMenu(TMemo &memo)
+{
+    const QPoint at = memo.cursorRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, memo.mapToGlobal(at));
+    QApplication::sendEvent(&memo, &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QAction *contextItem(QMenu &menu, const char *name)
+{
+    return menu.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// Picks an item of the context menu; the menu closes as it does after a click.
+void chooseFromContextMenu(TMemo &memo, const char *name)
+{
+    QMenu *menu = openContextMenu(memo);
+    ASSERT_NE(menu, nullptr);
+    QAction *item = contextItem(*menu, name);
+    ASSERT_NE(item, nullptr) << name;
+    item->trigger();
+    menu->close();
+}
+
+// The four Edit menu commands, each reachable by its shortcut key and by its menu item.
+struct Command
+{
+    Qt::Key key;
+    QAction *TForm1::*item;
+};
+
+const Command cut { Qt::Key_X, &TForm1::Cut1 };
+const Command copy { Qt::Key_C, &TForm1::Copy1 };
+const Command paste { Qt::Key_V, &TForm1::Paste1 };
+const Command erase { Qt::Key_D, &TForm1::PasteSpecial1 };
+
+enum class Route { Key, Menu };
+
+class EditCommands : public FormFixture, public testing::WithParamInterface<Route>
+{
+protected:
+    void run(const Command &command)
+    {
+        if (GetParam() == Route::Key)
+            QTest::keyClick(form->Memo1, command.key, Qt::ControlModifier);
+        else
+            (form.get()->*command.item)->trigger();
+    }
+
+    // "one\ntwo\nthree" with "e\ntwo\nt" selected and the clipboard holding "keep".
+    void prepareSelection()
+    {
+        form->Memo1->replaceText(QStringLiteral("one\ntwo\nthree"));
+        select(*form->Memo1, 2, 9);
+        clipboard().setText(QStringLiteral("keep"));
+    }
+
+    int caret() const { return form->Memo1->textCursor().position(); }
+};
+
+TEST(Clipboard, WorksOnThisPlatform)
+{
+    clipboard().setText(QStringLiteral("漢字"));
+    EXPECT_EQ(clipboard().text(), QStringLiteral("漢字"));
+    clipboard().clear();
+    EXPECT_EQ(clipboard().text(), QString());
+}
+
+TEST_P(EditCommands, CutMovesTheSelectionToTheClipboard)
+{
+    prepareSelection();
+    run(cut);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("e\ntwo\nt"));
+    EXPECT_EQ(text(), QStringLiteral("onhree"));
+    EXPECT_EQ(caret(), 2);
+    EXPECT_TRUE(form->Memo1->modified());
+}
+
+TEST_P(EditCommands, CopyPutsTheSelectionOnTheClipboardAndLeavesTheText)
+{
+    prepareSelection();
+    run(copy);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("e\ntwo\nt"));
+    EXPECT_EQ(text(), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(form->Memo1->selLength(), 7);
+    EXPECT_FALSE(form->Memo1->modified());
+}
+
+TEST_P(EditCommands, DeleteRemovesTheSelectionAndLeavesTheClipboard)
+{
+    prepareSelection();
+    run(erase);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("keep"));
+    EXPECT_EQ(text(), QStringLiteral("onhree"));
+    EXPECT_EQ(caret(), 2);
+    EXPECT_TRUE(form->Memo1->modified());
+}
+
+TEST_P(EditCommands, PasteReplacesTheSelectionOrInsertsAtTheCaret)
+{
+    struct Case
+    {
+        const char *name;
+        int anchor;
+        int position;
+        const char *expected;
+        int caretAfter;
+    } cases[] = {
+        { "selection", 2, 9, "onkeephree", 6 },
+        { "backward selection", 9, 2, "onkeephree", 6 },
+        { "caret", 3, 3, "onekeep\ntwo\nthree", 7 },
+        { "caret at the end", 13, 13, "one\ntwo\nthreekeep", 17 },
+    };
+    for (const Case &c : cases) {
+        prepareSelection();
+        select(*form->Memo1, c.anchor, c.position);
+        run(paste);
+        EXPECT_EQ(text().toStdString(), c.expected) << c.name;
+        EXPECT_EQ(caret(), c.caretAfter) << c.name;
+        EXPECT_EQ(form->Memo1->selLength(), 0) << c.name;
+        EXPECT_TRUE(form->Memo1->modified()) << c.name;
+    }
+}
+
+TEST_P(EditCommands, WithoutASelectionCutCopyAndDeleteDoNothing)
+{
+    for (const Command *command : { &cut, &copy, &erase }) {
+        prepareSelection();
+        select(*form->Memo1, 5, 5);
+        run(*command);
+        EXPECT_EQ(text(), QStringLiteral("one\ntwo\nthree")) << char(command->key);
+        EXPECT_EQ(clipboard().text(), QStringLiteral("keep")) << char(command->key);
+        EXPECT_EQ(caret(), 5) << char(command->key);
+        EXPECT_FALSE(form->Memo1->modified()) << char(command->key);
+    }
+}
+
+TEST_P(EditCommands, PasteWithNoTextOnTheClipboardChangesNothing)
+{
+    const std::function<void()> emptyClipboards[] = {
+        [] { clipboard().clear(); },
+        [] {
+            auto *image = new QMimeData;
+            image->setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+            clipboard().setMimeData(image);
+        },
+        [] { clipboard().setText(QString()); },
+    };
+    for (const auto &empty : emptyClipboards) {
+        for (const int anchor : { 2, 9 }) {
+            prepareSelection();
+            select(*form->Memo1, anchor, 9);
+            empty();
+            run(paste);
+            EXPECT_EQ(text(), QStringLiteral("one\ntwo\nthree"));
+            EXPECT_EQ(form->Memo1->selStart(), anchor);
+            EXPECT_FALSE(form->Memo1->modified());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByKeyAndByMenu, EditCommands, testing::Values(Route::Key, Route::Menu),
+    [](const testing::TestParamInfo<Route> &info) {
+        return info.param == Route::Key ? "ShortcutKey" : "MenuItem";
+    });
+
+class Paste : public FormFixture
+{ };
+
+// Every way to paste takes from the clipboard only what code page 932 can hold, with Windows line
+// breaks made the text area's own, and none of it is taken for typing.
+TEST_F(Paste, EveryRouteKeepsOnlyWhatCodePage932Holds)
+{
+    const std::pair<const char *, std::function<void(TForm1 &)>> routes[] = {
+        { "Ctrl+V", [](TForm1 &f) { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); } },
+        { "Shift+Insert",
+            [](TForm1 &f) { QTest::keyClick(f.Memo1, Qt::Key_Insert, Qt::ShiftModifier); } },
+        { "Edit menu", [](TForm1 &f) { f.Paste1->trigger(); } },
+        { "context menu", [](TForm1 &f) { chooseFromContextMenu(*f.Memo1, "edit-paste"); } },
+    };
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("日本語ＡＢ①ｶﾅ\tx"), QStringLiteral("日本語ＡＢ①ｶﾅ\tx") },
+        { QStringLiteral("a\U0001F600b"), QStringLiteral("a?b") },
+        { QStringLiteral("café"), QStringLiteral("caf?") },
+        { QStringLiteral("¥100"), QStringLiteral("\\100") },
+        { QStringLiteral("\u301C"), QStringLiteral("\uFF5E") },
+        { QStringLiteral("x\r\ny\rz\n"), QStringLiteral("x\ny\nz\n") },
+    };
+    for (const auto &[route, pasteBy] : routes) {
+        for (const auto &[clipboardText, kept] : cases) {
+            form->Memo1->replaceText(QStringLiteral("[]"));
+            select(*form->Memo1, 1, 1);
+            clipboard().setText(clipboardText);
+            pasteBy(*form);
+            EXPECT_EQ(text().toStdString(), (u'[' + kept + u']').toStdString()) << route;
+            EXPECT_EQ(form->Memo1->textCursor().position(), 1 + kept.size()) << route;
+            EXPECT_TRUE(form->Memo1->modified()) << route;
+        }
+    }
+}
+
+class SelectAll : public FormFixture
+{
+protected:
+    void toggle() { form->Links1->trigger(); }
+};
+
+TEST_F(SelectAll, SelectsEverythingUnlessEverythingIsSelected)
+{
+    struct Case
+    {
+        const char *name;
+        int anchor;
+        int position;
+        bool selectsAll;
+    } cases[] = {
+        { "caret", 2, 2, true },
+        { "caret at the end", 5, 5, true },
+        { "part", 1, 4, true },
+        { "all but the last character", 0, 4, true },
+        { "all", 0, 5, false },
+        { "all, selected backwards", 5, 0, false },
+    };
+    for (const Case &c : cases) {
+        form->Memo1->replaceText(QStringLiteral("ab\ncd"));
+        select(*form->Memo1, c.anchor, c.position);
+        toggle();
+        const QTextCursor cursor = form->Memo1->textCursor();
+        if (c.selectsAll) {
+            EXPECT_EQ(cursor.selectionStart(), 0) << c.name;
+            EXPECT_EQ(cursor.selectionEnd(), 5) << c.name;
+        } else {
+            EXPECT_FALSE(cursor.hasSelection()) << c.name;
+            EXPECT_EQ(cursor.position(), 0) << c.name;
+        }
+        EXPECT_EQ(text(), QStringLiteral("ab\ncd")) << c.name;
+        EXPECT_FALSE(form->Memo1->modified()) << c.name;
+    }
+}
+
+TEST_F(SelectAll, TwiceInARowSelectsThenClears)
+{
+    form->Memo1->replaceText(QStringLiteral("xyz"));
+    select(*form->Memo1, 1, 1);
+    toggle();
+    EXPECT_EQ(form->Memo1->selLength(), 3);
+    toggle();
+    EXPECT_EQ(form->Memo1->selLength(), 0);
+    EXPECT_EQ(form->Memo1->selStart(), 0);
+}
+
+TEST_F(SelectAll, ClearingScrollsTheCaretAtTheStartIntoView)
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("行%1").arg(i);
+    form->Memo1->replaceText(lines.join(u'\n'));
+    toggle();
+    QScrollBar *bar = form->Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    toggle();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(form->Memo1->viewport()->rect().contains(form->Memo1->cursorRect()));
+}
+
+TEST_F(SelectAll, EmptyTextStaysAsItIs)
+{
+    for (int i = 0; i < 2; ++i) {
+        toggle();
+        EXPECT_EQ(text(), QString());
+        EXPECT_EQ(form->Memo1->textCursor().position(), 0);
+        EXPECT_FALSE(form->Memo1->textCursor().hasSelection());
+        EXPECT_FALSE(form->Memo1->modified());
+    }
+}
+
+class ContextMenu : public FormFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        FormFixture::TearDown();
+    }
+};
+
+TEST_F(ContextMenu, SpeaksJapanese)
+{
+    const std::pair<const char *, QString> items[] = {
+        { "edit-undo", QStringLiteral("元に戻す") },
+        { "edit-cut", QStringLiteral("切り取り") },
+        { "edit-copy", QStringLiteral("コピー") },
+        { "edit-paste", QStringLiteral("貼り付け") },
+        { "edit-delete", QStringLiteral("削除") },
+        { "select-all", QStringLiteral("すべてを選択") },
+    };
+    QMenu *menu = openContextMenu(*form->Memo1);
+    ASSERT_NE(menu, nullptr);
+    for (const auto &[name, caption] : items) {
+        const QAction *item = contextItem(*menu, name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(item->text().startsWith(caption)) << item->text().toStdString();
+    }
+}
+
+TEST_F(ContextMenu, OffersPasteExactlyWhenTheClipboardHoldsText)
+{
+    for (const bool holdsText : { true, false }) {
+        if (holdsText)
+            clipboard().setText(QStringLiteral("x"));
+        else
+            clipboard().clear();
+        QMenu *menu = openContextMenu(*form->Memo1);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(contextItem(*menu, "edit-paste")->isEnabled(), holdsText);
+        menu->close();
+    }
+}
+
+TEST_F(ContextMenu, TypedSentencesLeaveNothingToUndo)
+{
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(form->Memo1, Qt::Key_K);
+    EXPECT_EQ(form->Memo1->document()->availableUndoSteps(), 0);
+    QMenu *menu = openContextMenu(*form->Memo1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(contextItem(*menu, "edit-undo")->isEnabled());
+}
+
+TEST_F(ContextMenu, UndoTakesBackTheLastEditOnly)
+{
+    QTest::keyClick(form->Memo1, Qt::Key_K);
+    QTest::keyClick(form->Memo1, Qt::Key_K);
+    const QString typed = text();
+    clipboard().setText(QStringLiteral("X"));
+    QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+    clipboard().setText(QStringLiteral("Y"));
+    QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(text(), typed + QStringLiteral("XY"));
+
+    chooseFromContextMenu(*form->Memo1, "edit-undo");
+    EXPECT_EQ(text(), typed + u'X');
+
+    QMenu *menu = openContextMenu(*form->Memo1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(contextItem(*menu, "edit-undo")->isEnabled());
+    menu->close();
+    chooseFromContextMenu(*form->Memo1, "edit-undo");
+    EXPECT_EQ(text(), typed + u'X');
+    EXPECT_TRUE(form->Memo1->modified());
+}
+
+TEST_F(ContextMenu, TypingAfterAnEditLeavesNothingToUndo)
+{
+    clipboard().setText(QStringLiteral("X"));
+    QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->Memo1, Qt::Key_K);
+    const QString typed = text();
+    chooseFromContextMenu(*form->Memo1, "edit-undo");
+    EXPECT_EQ(text(), typed);
+}
+
+} // namespace
