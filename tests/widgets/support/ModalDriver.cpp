@@ -1,8 +1,10 @@
 #include "ModalDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,7 +84,17 @@ ModalDriver::Step chooseFile(const QString& path)
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
+        // Typed into the name box, as a user does: selectFile() leaves the box alone while it has
+        // the focus, and joins a path in a folder that does not exist to the dialog's folder.
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        if (!nameBox || !list) {
+            ADD_FAILURE() << "the file dialog has no name box";
+            dialog->reject();
+            return;
+        }
+        list->selectionModel()->clear();
+        nameBox->setText(path);
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides accept() behind its base.
     };
 }

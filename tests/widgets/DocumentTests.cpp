@@ -1,0 +1,750 @@
+#include "FormFixture.h"
+#include "ModalDriver.h"
+#include "QtText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
+#include <optional>
+#include <random>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString yes = QStringLiteral("はい(&Y)");
+const QString no = QStringLiteral("いいえ(&N)");
+const QString cancel = QStringLiteral("キャンセル");
+const QString untitled = QStringLiteral("無題");
+
+using Steps = std::vector<ModalDriver::Step>;
+
+ModalDriver::Step saveQuestion(const QString &name, const QString &button)
+{
+    return expectMessage(QStringLiteral("警告"),
+        QStringLiteral("ファイル ") + name
+            + QStringLiteral(" の内容は更新されています。\n\n更新を保存しますか？"),
+        button);
+}
+
+ModalDriver::Step overwriteQuestion(const QString &path, const QString &button)
+{
+    return expectMessage(QStringLiteral("警告"),
+        path + QStringLiteral(" は既に存在します。\n上書きしますか？"), button);
+}
+
+ModalDriver::Step errorBox(const QString &message)
+{
+    return expectMessage(QStringLiteral("ヌルカ"), message, QStringLiteral("OK"));
+}
+
+QString cannotCreate(const QString &path)
+{
+    return QStringLiteral("ファイル ") + path + QStringLiteral(" を作成できません.");
+}
+
+// Checks that the save dialog opens showing the given name (in its folder when the name is a
+// path), then chooses a file in it.
+ModalDriver::Step saveDialogShowing(const QString &shown, const QString &choice)
+{
+    return [=](QWidget *window) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            const QString selected = dialog->selectedFiles().value(0);
+            EXPECT_EQ(QFileInfo(shown).isAbsolute() ? selected.toStdString()
+                                                    : QFileInfo(selected).fileName().toStdString(),
+                shown.toStdString());
+        }
+        chooseFile(choice)(window);
+    };
+}
+
+std::string sjis(const char *utf8)
+{
+    return nuruka::toSjis(QString::fromUtf8(utf8));
+}
+
+std::optional<std::string> contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void writeFile(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+        static_cast<qint64>(bytes.size()));
+}
+
+// The bytes a file has after being opened and saved: CR LF for every kind of line break.
+std::string withCrLf(const std::string &bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out += "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
+class Documents : public FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        FormFixture::SetUp();
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // Runs a command while the driver answers the windows it opens in order. A window that no
+    // step expects fails the test and is closed, so a wrong flow cannot hang the run.
+    void run(const std::function<void()> &command, const Steps &steps)
+    {
+        ModalDriver driver;
+        for (const ModalDriver::Step &step : steps)
+            driver.then(step);
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&driver] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!driver.done() || !window)
+                return;
+            const auto *box = qobject_cast<QMessageBox *>(window);
+            ADD_FAILURE() << "unexpected " << window->metaObject()->className() << ' '
+                          << (box ? box->text().toStdString() : std::string());
+            window->close();
+        });
+        watchdog.start(50);
+        command();
+        EXPECT_TRUE(driver.done()) << "a window that was expected did not open";
+    }
+
+    void newDocument(const Steps &steps = {})
+    {
+        run([this] { form->New1->trigger(); }, steps);
+    }
+    void open(const Steps &steps)
+    {
+        run([this] { form->Open1->trigger(); }, steps);
+    }
+    void save(const Steps &steps = {})
+    {
+        run([this] { form->Save1->trigger(); }, steps);
+    }
+    void saveAs(const Steps &steps)
+    {
+        run([this] { form->SaveAs1->trigger(); }, steps);
+    }
+    void close(const Steps &steps)
+    {
+        run([this] { form->Exit1->trigger(); }, steps);
+    }
+
+    void openFile(const QString &file) { open({ chooseFile(file) }); }
+
+    void edit(const QString &content)
+    {
+        form->Memo1->replaceText(content);
+        form->Memo1->setModified(true);
+    }
+
+    std::string caption() const { return form->windowTitle().toStdString(); }
+    std::string name() const { return form->SaveDialog1->FileName.toStdString(); }
+    static std::string captionOf(const QString &name)
+    {
+        return (name + QStringLiteral(" - ヌルカ")).toStdString();
+    }
+
+    // The document is still the edited, unsaved one under the given name.
+    void expectStillEdited(const QString &content, const QString &documentName)
+    {
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(text().toStdString(), content.toStdString());
+        EXPECT_TRUE(form->Memo1->modified());
+        EXPECT_EQ(name(), documentName.toStdString());
+        EXPECT_EQ(caption(), captionOf(documentName));
+    }
+
+    QStringList entries(const QString &subfolder = QString()) const
+    {
+        return QDir(path(subfolder))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir folder;
+};
+
+// The save question before New, Open and closing: what each answer does to the text, and to the
+// file that Yes writes. Yes counts only when Save wrote the file; otherwise it acts as Cancel.
+enum class Command { New, Open, Close };
+
+struct Answer
+{
+    const char *name;
+    // The steps that give the answer, with the test's files "old.txt" (existing) and "memo".
+    Steps (*steps)(const QTemporaryDir &folder);
+    bool goesOn;
+    // The file that ends up holding the text, if any.
+    const char *written;
+};
+
+const Answer answers[] = {
+    { "No", [](const QTemporaryDir &) -> Steps { return { saveQuestion(untitled, no) }; }, true,
+        nullptr },
+    { "Cancel", [](const QTemporaryDir &) -> Steps { return { saveQuestion(untitled, cancel) }; },
+        false, nullptr },
+    { "Escape", [](const QTemporaryDir &) -> Steps { return { pressKey(Qt::Key_Escape) }; }, false,
+        nullptr },
+    { "YesSaved",
+        [](const QTemporaryDir &folder) -> Steps {
+            return { saveQuestion(untitled, yes), chooseFile(folder.filePath("memo")) };
+        },
+        true, "memo.txt" },
+    { "YesDialogCancelled",
+        [](const QTemporaryDir &) -> Steps {
+            return { saveQuestion(untitled, yes), chooseFile(QString()) };
+        },
+        false, nullptr },
+    { "YesOverwriteAccepted",
+        [](const QTemporaryDir &folder) -> Steps {
+            return { saveQuestion(untitled, yes), chooseFile(folder.filePath("old.txt")),
+                overwriteQuestion(folder.filePath("old.txt"), yes) };
+        },
+        true, "old.txt" },
+    { "YesOverwriteDeclined",
+        [](const QTemporaryDir &folder) -> Steps {
+            return { saveQuestion(untitled, yes), chooseFile(folder.filePath("old.txt")),
+                overwriteQuestion(folder.filePath("old.txt"), no) };
+        },
+        false, nullptr },
+    { "YesOverwriteCancelled",
+        [](const QTemporaryDir &folder) -> Steps {
+            return { saveQuestion(untitled, yes), chooseFile(folder.filePath("old.txt")),
+                overwriteQuestion(folder.filePath("old.txt"), cancel) };
+        },
+        false, nullptr },
+    { "YesSaveFailed",
+        [](const QTemporaryDir &folder) -> Steps {
+            return { saveQuestion(untitled, yes), chooseFile(folder.filePath("missing/memo")),
+                errorBox(cannotCreate(folder.filePath("missing/memo.txt"))) };
+        },
+        false, nullptr },
+};
+
+class SaveQuestion : public Documents,
+                     public testing::WithParamInterface<std::tuple<Command, Answer>>
+{ };
+
+TEST_P(SaveQuestion, AnswerDecidesWhetherTheCommandGoesOn)
+{
+    const auto [command, answer] = GetParam();
+    const std::string oldBytes = "old\r\n";
+    writeFile(path(QStringLiteral("old.txt")), oldBytes);
+    writeFile(path(QStringLiteral("opened.txt")), sjis("開いた\r\nファイル"));
+    const QString edited = QStringLiteral("編集\n済み");
+    edit(edited);
+
+    Steps steps = answer.steps(folder);
+    if (command == Command::Open && answer.goesOn)
+        steps.push_back(chooseFile(path(QStringLiteral("opened.txt"))));
+    switch (command) {
+    case Command::New:
+        newDocument(steps);
+        break;
+    case Command::Open:
+        open(steps);
+        break;
+    case Command::Close:
+        close(steps);
+        break;
+    }
+
+    const std::string editedBytes = "\x95\xD2\x8F\x57\r\n\x8D\xCF\x82\xDD";
+    const auto holdsText = [&](const char *file) {
+        return answer.written && std::string_view(answer.written) == file;
+    };
+    EXPECT_EQ(contentOf(path(QStringLiteral("memo.txt"))),
+        holdsText("memo.txt") ? std::optional(editedBytes) : std::nullopt);
+    EXPECT_EQ(
+        contentOf(path(QStringLiteral("old.txt"))), holdsText("old.txt") ? editedBytes : oldBytes);
+    if (!answer.goesOn) {
+        expectStillEdited(edited, untitled);
+        return;
+    }
+    switch (command) {
+    case Command::New:
+        EXPECT_EQ(text(), QString());
+        EXPECT_FALSE(form->Memo1->modified());
+        EXPECT_EQ(name(), "無題");
+        EXPECT_EQ(caption(), "無題 - ヌルカ");
+        break;
+    case Command::Open:
+        EXPECT_EQ(text(), QStringLiteral("開いた\nファイル"));
+        EXPECT_FALSE(form->Memo1->modified());
+        EXPECT_EQ(caption(), captionOf(path(QStringLiteral("opened.txt"))));
+        break;
+    case Command::Close:
+        EXPECT_FALSE(form->isVisible());
+        break;
+    }
+}
+
+std::string questionCaseName(const testing::TestParamInfo<SaveQuestion::ParamType> &info)
+{
+    const char *commands[] = { "New", "Open", "Close" };
+    return std::string(commands[static_cast<int>(std::get<0>(info.param))])
+        + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveQuestion,
+    testing::Combine(
+        testing::Values(Command::New, Command::Open, Command::Close), testing::ValuesIn(answers)),
+    questionCaseName);
+
+TEST_F(Documents, UnmodifiedTextIsDroppedWithoutAQuestion)
+{
+    writeFile(path(QStringLiteral("a.txt")), "a");
+    writeFile(path(QStringLiteral("b.txt")), "b");
+    openFile(path(QStringLiteral("a.txt")));
+    openFile(path(QStringLiteral("b.txt")));
+    EXPECT_EQ(text(), QStringLiteral("b"));
+    EXPECT_EQ(caption(), captionOf(path(QStringLiteral("b.txt"))));
+
+    newDocument();
+    EXPECT_EQ(text(), QString());
+    EXPECT_FALSE(form->Memo1->modified());
+    EXPECT_EQ(name(), "無題");
+    EXPECT_EQ(caption(), "無題 - ヌルカ");
+
+    close({});
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Documents, SaveQuestionNamesTheOpenedFile)
+{
+    const QString file = path(QStringLiteral("メモ.txt"));
+    writeFile(file, "x");
+    openFile(file);
+    edit(QStringLiteral("y"));
+    newDocument({ saveQuestion(file, cancel) });
+    open({ saveQuestion(file, cancel) });
+    close({ saveQuestion(file, cancel) });
+    expectStillEdited(QStringLiteral("y"), file);
+
+    // Yes on a document with a file saves it there without the save dialog.
+    newDocument({ saveQuestion(file, yes) });
+    EXPECT_EQ(contentOf(file), "y");
+    EXPECT_EQ(text(), QString());
+}
+
+TEST_F(Documents, SaveOnAnUntitledDocumentAsksForANameShowingTheDocumentName)
+{
+    edit(QStringLiteral("a\nb"));
+    save({ saveDialogShowing(untitled, path(QStringLiteral("memo"))) });
+    const QString file = path(QStringLiteral("memo.txt"));
+    EXPECT_EQ(contentOf(file), "a\r\nb");
+    EXPECT_FALSE(form->Memo1->modified());
+    EXPECT_EQ(name(), file.toStdString());
+    EXPECT_EQ(caption(), captionOf(file));
+
+    // From now on the dialog shows the file's name, and Save writes without it.
+    edit(QStringLiteral("c"));
+    saveAs({ saveDialogShowing(file, QString()) });
+    save();
+    EXPECT_EQ(contentOf(file), "c");
+    EXPECT_FALSE(form->Memo1->modified());
+}
+
+TEST_F(Documents, SaveOnADocumentWhoseFileWasDeletedAsksForAName)
+{
+    const QString file = path(QStringLiteral("gone.txt"));
+    writeFile(file, "x");
+    openFile(file);
+    QFile::remove(file);
+    edit(QStringLiteral("y"));
+    save({ saveDialogShowing(file, QString()) });
+    expectStillEdited(QStringLiteral("y"), file);
+
+    save({ saveDialogShowing(file, file) });
+    EXPECT_EQ(contentOf(file), "y");
+    EXPECT_FALSE(form->Memo1->modified());
+}
+
+TEST_F(Documents, SaveWritesTheTextEvenWhenUnmodifiedAndKeepsTheCaption)
+{
+    const QString file = path(QStringLiteral("a.txt"));
+    writeFile(file, sjis("一\n二"));
+    openFile(file);
+    writeFile(file, "changed elsewhere");
+    ASSERT_FALSE(form->Memo1->modified());
+    save();
+    EXPECT_EQ(contentOf(file), sjis("一\r\n二"));
+    EXPECT_EQ(caption(), captionOf(file));
+    EXPECT_EQ(name(), file.toStdString());
+
+    edit(QString());
+    save();
+    EXPECT_EQ(contentOf(file), "");
+    EXPECT_FALSE(form->Memo1->modified());
+}
+
+// Save As: the typed name gets ".txt" unless it holds it, the overwrite question comes only for
+// an existing file, and only a written file renames the document.
+TEST_F(Documents, SaveAs)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *existing;
+        std::optional<QString> overwriteAnswer;
+        const char *written;
+    };
+    const Case cases[] = {
+        { "memo", nullptr, std::nullopt, "memo.txt" },
+        { "memo", "memo", std::nullopt, "memo.txt" },
+        { "memo", "memo.txt", yes, "memo.txt" },
+        { "memo.txt", "memo.txt", yes, "memo.txt" },
+        { "memo", "memo.txt", no, nullptr },
+        { "memo", "memo.txt", cancel, nullptr },
+        { "memo.TXT", "memo.TXT", std::nullopt, "memo.TXT.txt" },
+        { "a.txt.bak", nullptr, std::nullopt, "a.txt.bak" },
+        { "a.txt.bak", "a.txt.bak", no, nullptr },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " over " << (c.existing ? c.existing : "-"));
+        QTemporaryDir caseFolder(path(QStringLiteral("case-XXXXXX")));
+        const auto in
+            = [&](const char *file) { return caseFolder.filePath(QString::fromUtf8(file)); };
+        if (c.existing)
+            writeFile(in(c.existing), "old");
+        form->Memo1->replaceText(QString());
+        edit(QStringLiteral("新"));
+        const QString before = form->SaveDialog1->FileName;
+
+        Steps steps { chooseFile(in(c.typed)) };
+        if (c.overwriteAnswer)
+            steps.push_back(overwriteQuestion(in(c.existing), *c.overwriteAnswer));
+        saveAs(steps);
+
+        if (c.existing && (!c.written || in(c.existing) != in(c.written))) {
+            EXPECT_EQ(contentOf(in(c.existing)), "old");
+        }
+        if (c.written) {
+            EXPECT_EQ(contentOf(in(c.written)), "\x90\x56");
+            EXPECT_FALSE(form->Memo1->modified());
+            EXPECT_EQ(name(), in(c.written).toStdString());
+            EXPECT_EQ(caption(), captionOf(in(c.written)));
+        } else {
+            expectStillEdited(QStringLiteral("新"), before);
+        }
+    }
+}
+
+// Denies writing to a file or folder for as long as it lives. Root writes whatever the permission
+// bits say, so there the immutable attribute stands in where the file system has it.
+class WriteDenied
+{
+public:
+    explicit WriteDenied(const QString &path)
+        : m_path(QFile::encodeName(path).toStdString())
+    {
+        struct stat status
+        { };
+        if (::stat(m_path.c_str(), &status) != 0)
+            return;
+        m_mode = status.st_mode & 07777;
+        ::chmod(m_path.c_str(), *m_mode & ~0222);
+        if (denied())
+            return;
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~WriteDenied()
+    {
+        if (m_immutable) {
+            const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        if (m_mode)
+            ::chmod(m_path.c_str(), *m_mode);
+    }
+    WriteDenied(const WriteDenied &) = delete;
+    WriteDenied &operator=(const WriteDenied &) = delete;
+
+    bool denied() const { return ::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) != 0; }
+
+private:
+    std::string m_path;
+    std::optional<mode_t> m_mode;
+    bool m_immutable = false;
+};
+
+// Lowers this process's file size limit for as long as it lives, with the signal that would end
+// the process ignored, so a write past the limit fails half-way like a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+// A save that fails leaves the old file whole, no stray file beside it, and the document edited
+// under its old name, after telling the user exactly why.
+class SaveFailures : public Documents
+{
+protected:
+    void SetUp() override
+    {
+        Documents::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("doc"))));
+        writeFile(file(), oldBytes);
+        openFile(file());
+        edit(QStringLiteral("新しい\n内容"));
+    }
+
+    // The document's folder holds what it held before: no temporary file is left behind.
+    void expectNothingChanged(const QStringList &folderBefore)
+    {
+        EXPECT_EQ(contentOf(file()), oldBytes);
+        EXPECT_EQ(entries(QStringLiteral("doc")), folderBefore);
+        expectStillEdited(QStringLiteral("新しい\n内容"), file());
+    }
+
+    QString file() const { return path(QStringLiteral("doc/old.txt")); }
+
+    const std::string oldBytes = sjis("古い\r\n内容\r\n");
+};
+
+TEST_F(SaveFailures, ReadOnlyFile)
+{
+    const QStringList before = entries(QStringLiteral("doc"));
+    WriteDenied readOnly(file());
+    if (!readOnly.denied())
+        GTEST_SKIP() << "running as root on a file system without the immutable attribute";
+    save({ errorBox(cannotCreate(file())) });
+    saveAs({ chooseFile(file()), overwriteQuestion(file(), yes), errorBox(cannotCreate(file())) });
+    expectNothingChanged(before);
+}
+
+TEST_F(SaveFailures, ReadOnlyFolder)
+{
+    const QStringList before = entries(QStringLiteral("doc"));
+    const QString fresh = path(QStringLiteral("doc/fresh.txt"));
+    WriteDenied readOnly(path(QStringLiteral("doc")));
+    if (!readOnly.denied())
+        GTEST_SKIP() << "running as root on a file system without the immutable attribute";
+    save({ errorBox(cannotCreate(file())) });
+    saveAs({ chooseFile(fresh), errorBox(cannotCreate(fresh)) });
+    expectNothingChanged(before);
+}
+
+TEST_F(SaveFailures, FolderThatDoesNotExist)
+{
+    const QStringList before = entries(QStringLiteral("doc"));
+    const QString missing = path(QStringLiteral("missing/memo"));
+    saveAs({ chooseFile(missing), errorBox(cannotCreate(missing + QStringLiteral(".txt"))) });
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
+    expectNothingChanged(before);
+}
+
+// "memo" becomes "memo.txt", which is a folder: no overwrite question, and the folder stays.
+TEST_F(SaveFailures, PathThatIsAFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("doc/memo.txt"))));
+    const QStringList before = entries(QStringLiteral("doc"));
+    saveAs({ chooseFile(path(QStringLiteral("doc/memo"))),
+        errorBox(cannotCreate(path(QStringLiteral("doc/memo.txt")))) });
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("doc/memo.txt"))).isDir());
+    EXPECT_EQ(entries(QStringLiteral("doc/memo.txt")), QStringList());
+    expectNothingChanged(before);
+}
+
+TEST_F(SaveFailures, WriteThatFailsHalfWay)
+{
+    const QStringList before = entries(QStringLiteral("doc"));
+    const QString large = QStringLiteral("新しい\n内容") + QString(100000, u'x');
+    edit(large);
+    {
+        FileSizeLimit limit(8192);
+        save({ errorBox(QStringLiteral("ストリームへの書き込みエラー.")) });
+    }
+    EXPECT_EQ(contentOf(file()), oldBytes);
+    EXPECT_EQ(entries(QStringLiteral("doc")), before);
+    expectStillEdited(large, file());
+}
+
+// Saving through a symbolic link writes the file it points to and leaves the link a link.
+TEST_F(Documents, SaveThroughASymbolicLink)
+{
+    const QString target = path(QStringLiteral("real/target.txt"));
+    const QString link = path(QStringLiteral("links/link.txt"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("real"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("links"))));
+    writeFile(target, "old");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    openFile(link);
+    EXPECT_EQ(caption(), captionOf(link));
+    edit(QStringLiteral("first"));
+    save();
+    EXPECT_EQ(contentOf(target), "first");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+
+    edit(QStringLiteral("second"));
+    saveAs({ chooseFile(link), overwriteQuestion(link, yes) });
+    EXPECT_EQ(contentOf(target), "second");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(entries(QStringLiteral("real")), QStringList { QStringLiteral("target.txt") });
+    EXPECT_EQ(entries(QStringLiteral("links")), QStringList { QStringLiteral("link.txt") });
+    EXPECT_EQ(caption(), captionOf(link));
+}
+
+TEST_F(Documents, OpenReplacesTheTextAndNamesTheDocument)
+{
+    const QString file = path(QStringLiteral("a.txt"));
+    writeFile(file, sjis("一\r\n二\n三\r"));
+    edit(QStringLiteral("before"));
+    open({ saveQuestion(untitled, no), chooseFile(file) });
+    EXPECT_EQ(text(), QStringLiteral("一\n二\n三\n"));
+    EXPECT_FALSE(form->Memo1->modified());
+    EXPECT_EQ(name(), file.toStdString());
+    EXPECT_EQ(caption(), captionOf(file));
+}
+
+// When the file holds exactly the current text, the text area is left alone: its flag, caret and
+// selection stay; only the name changes.
+TEST_F(Documents, OpenOfTheSameTextLeavesTheTextAreaAlone)
+{
+    for (const bool modified : { false, true }) {
+        SCOPED_TRACE(modified);
+        form->Memo1->replaceText(QStringLiteral("one\ntwo"));
+        form->Memo1->setModified(modified);
+        QTextCursor cursor = form->Memo1->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        form->Memo1->setTextCursor(cursor);
+        const QString file
+            = path(modified ? QStringLiteral("same-modified.txt") : QStringLiteral("same.txt"));
+        writeFile(file, "one\r\ntwo");
+        if (modified)
+            open({ saveQuestion(form->SaveDialog1->FileName, no), chooseFile(file) });
+        else
+            openFile(file);
+        EXPECT_EQ(form->Memo1->modified(), modified);
+        EXPECT_EQ(form->Memo1->textCursor().anchor(), 1);
+        EXPECT_EQ(form->Memo1->textCursor().position(), 5);
+        EXPECT_EQ(caption(), captionOf(file));
+    }
+}
+
+TEST_F(Documents, OpenThatFailsOrIsCancelledChangesNothing)
+{
+    const QString file = path(QStringLiteral("a.txt"));
+    writeFile(file, "a");
+    openFile(file);
+    edit(QStringLiteral("edited"));
+    const QString missing = path(QStringLiteral("missing.txt"));
+    open({ saveQuestion(file, no), chooseFile(missing),
+        errorBox(QStringLiteral("ファイル ") + missing + QStringLiteral(" は開けません.")) });
+    expectStillEdited(QStringLiteral("edited"), file);
+    open({ saveQuestion(file, no), chooseFile(QString()) });
+    expectStillEdited(QStringLiteral("edited"), file);
+}
+
+// Any file opened and saved through the window comes back byte for byte, line breaks as CR LF.
+// The lead bytes of duplicate codes are left out: those come back as the code Windows prefers.
+TEST_F(Documents, FilesRoundTripThroughTheWindow)
+{
+    std::mt19937 engine(7321);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string random;
+    while (random.size() < 20000) {
+        const int value = byte(engine);
+        if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
+            random.push_back(static_cast<char>(value));
+    }
+    const std::pair<const char *, std::string> cases[] = {
+        { "random bytes", random },
+        { "NUL bytes", std::string("a\0b\0\0\r\n\0", 8) },
+        { "only NUL", std::string(3, '\0') },
+        { "LF only", sjis("一\n二\n\n三\n") },
+        { "CR only", sjis("一\r二\r\r三") },
+        { "mixed line breaks", sjis("一\r\n二\n三\r四\n\r五\r\r\n") },
+        { "code page 932", sjis("ｶﾅ①Ⅰ㈱∵≒￢ＡＢ表示能") },
+        { "empty", "" },
+    };
+    const QString file = path(QStringLiteral("round.txt"));
+    for (const auto &[what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        writeFile(file, bytes);
+        openFile(file);
+        save();
+        EXPECT_EQ(contentOf(file), withCrLf(bytes));
+    }
+}
+
+// Without a session manager that lets the program interact, the end of the session may not
+// wait for an answer: nothing is asked and nothing is written.
+TEST_F(Documents, SessionEndWithoutInteractionAsksNothing)
+{
+    auto *manager = qApp->findChild<QSessionManager *>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_FALSE(manager->allowsInteraction());
+    edit(QStringLiteral("unsaved"));
+    run([manager] { emit qApp->commitDataRequest(*manager); }, {});
+    expectStillEdited(QStringLiteral("unsaved"), untitled);
+    EXPECT_EQ(entries(), QStringList());
+}
+
+} // namespace
