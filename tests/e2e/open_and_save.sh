@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A Shift_JIS file with LF-only line breaks and a NUL byte, opened with the keyboard, gets a
+# sentence and is saved with File > Save: CR LF line breaks, the NUL kept, the sentence at the
+# end. Closing with unsaved text and answering Yes saves it again before the program ends.
+source "$(dirname "$0")/lib.sh"
+
+# Waits up to ten seconds for a file to hold exactly the given bytes.
+wait_bytes() {
+  local expected=$1 file=$2
+  for _ in $(seq 100); do
+    cmp -s "$expected" "$file" && return 0
+    sleep 0.1
+  done
+  fail "$file holds $(od -c "$file" | head -n 4), not $(od -c "$expected" | head -n 4)"
+}
+
+start_x
+install_program A B C
+mkdir -p "$work/docs"
+file="$work/docs/prepared.txt"
+printf '一行目\nヌル\0の後\n最後' | iconv -f UTF-8 -t CP932 > "$file"
+start_program "$work/docs"
+
+# File > Open, the path typed into the name box.
+xdotool key --delay 100 alt+f o
+dialog=$(wait_dialog)
+xdotool windowfocus --sync "$dialog"
+xdotool key ctrl+a
+xdotool type --delay 30 "$file"
+xdotool key Return
+wait_window "$file - ヌルカ" >/dev/null
+focus_main
+
+# One key appends one sentence after a line break of its own; File > Save writes without asking.
+xdotool type --delay 30 'k'
+xdotool key --delay 100 alt+f s
+printf '一行目\r\nヌル\0の後\r\n最後\r\nAがAとBでC' | iconv -f UTF-8 -t CP932 > "$work/saved"
+wait_bytes "$work/saved" "$file"
+wait_window "$file - ヌルカ" >/dev/null
+
+# Another sentence, then File > Exit: the save question names the file, and Yes saves it there.
+xdotool type --delay 30 'k'
+xdotool key --delay 100 alt+f x
+question=$(wait_window '警告')
+xdotool windowfocus --sync "$question"
+xdotool key y
+wait_exit
+printf '一行目\r\nヌル\0の後\r\n最後\r\nAがAとBでC\r\nAがAとBでC' | iconv -f UTF-8 -t CP932 > "$work/closed"
+wait_bytes "$work/closed" "$file"
+[ -z "$(find "$work/docs" -mindepth 1 ! -name prepared.txt)" ] || fail "stray files: $(ls -A "$work/docs")"
+echo PASS
