@@ -1,4 +1,5 @@
 # The Debian packages the project needs, sourced by run.sh and test.sh.
 build_packages=(cmake make g++ qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine)
+test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine dpkg-dev file
+  desktop-file-utils)
