@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# scripts/edit-words, run in a checkout of its own with editors that change the text as a user
+# would: what it writes, what it refuses, and which list a name picks.
+# Argument: scripts/edit-words of the source folder.
+set -euo pipefail
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Only these commands are on the PATH, so no nuruka installed on this machine is ever found.
+mkdir -p "$work/tools"
+for tool in bash sh dirname basename readlink mktemp iconv sed cksum id chmod chown mv rm; do
+  ln -s "$(type -P "$tool")" "$work/tools/$tool"
+done
+cat >"$work/tools/append" <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$1" >>"$2"
+SCRIPT
+chmod +x "$work/tools/append"
+
+# Writes UTF-8 lines as a list: Shift_JIS with CR LF.
+write_list() {
+  local file=$1
+  shift
+  mkdir -p "$(dirname "$file")"
+  printf '%s\n' "$@" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$file"
+}
+
+# A fresh checkout with the script and the lists of the given places: source, build, installed.
+checkout() {
+  rm -rf "$work/checkout" "$work/prefix"
+  mkdir -p "$work/checkout/scripts"
+  cp "$1" "$work/checkout/scripts/edit-words"
+  shift
+  for place in "$@"; do
+    case $place in
+      source) write_list "$work/checkout/data/who.dat" 'source' ;;
+      build) write_list "$work/checkout/build/data/who.dat" 'build' ;;
+      installed)
+        write_list "$work/prefix/lib/nuruka/data/who.dat" 'installed'
+        printf '#!/bin/sh\n' >"$work/prefix/lib/nuruka/nuruka"
+        chmod +x "$work/prefix/lib/nuruka/nuruka"
+        mkdir -p "$work/prefix/bin"
+        ln -s ../lib/nuruka/nuruka "$work/prefix/bin/nuruka"
+        ;;
+    esac
+  done
+}
+
+edit_words() {
+  PATH="$work/prefix/bin:$work/tools" "$work/checkout/scripts/edit-words" "$@"
+}
+
+script=$1
+
+# Edits of a list named by its path: editor | exit status | what it says | the list
+# afterwards, as UTF-8 lines. Refused edits leave the list as it was.
+while IFS='|' read -r editor status message expected; do
+  checkout "$script"
+  list="$work/checkout/lists/mine.dat"
+  write_list "$list" '宇宙人' '猫'
+  chmod 640 "$list"
+  result=0
+  EDITOR=$editor edit_words "$list" >"$work/out" 2>&1 || result=$?
+  case $status in
+    ok) [ "$result" -eq 0 ] || fail "$editor: failed: $(cat "$work/out")" ;;
+    refused) [ "$result" -ne 0 ] || fail "$editor: was not refused" ;;
+  esac
+  [ -z "$message" ] || grep -qF "$message" "$work/out" || fail "$editor: no '$message' in: $(cat "$work/out")"
+  eval "expected_lines=($expected)"
+  write_list "$work/expected.dat" "${expected_lines[@]}"
+  cmp -s "$work/expected.dat" "$list" ||
+    fail "$editor: the list holds $(od -c "$list" | head -n 5), expected $(od -c "$work/expected.dat" | head -n 5)"
+  [ "$(stat -c %a "$list")" = 640 ] || fail "$editor: the list's mode became $(stat -c %a "$list")"
+  [ "$(ls -A "$work/checkout/lists")" = mine.dat ] || fail "$editor: left files behind: $(ls -A "$work/checkout/lists")"
+done <<'CASES'
+append 'ロボット～①'|ok||'宇宙人' '猫' 'ロボット～①'
+true|ok|No change|'宇宙人' '猫'
+false|refused|editor failed|'宇宙人' '猫'
+append '寿司🍣'|refused|line 3 cannot be written in Shift_JIS: 寿司🍣|'宇宙人' '猫'
+CASES
+
+# A name picks the installed program's list first, then the build folder's, then the source's.
+while IFS='|' read -r places chosen; do
+  # shellcheck disable=SC2086 # the places are words
+  checkout "$script" $places
+  EDITOR="append added" edit_words who >"$work/out" 2>&1 || fail "$places: $(cat "$work/out")"
+  for place in $places; do
+    case $place in
+      source) file="$work/checkout/data/who.dat" ;;
+      build) file="$work/checkout/build/data/who.dat" ;;
+      installed) file="$work/prefix/lib/nuruka/data/who.dat" ;;
+    esac
+    write_list "$work/expected.dat" "$place" $([ "$place" = "$chosen" ] && echo added)
+    cmp -s "$work/expected.dat" "$file" || fail "with $places, the $place list was $([ "$place" = "$chosen" ] && echo not) edited"
+  done
+done <<'CASES'
+installed build source|installed
+build source|build
+source|source
+CASES
+echo PASS
