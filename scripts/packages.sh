@@ -3,3 +3,5 @@ build_packages=(cmake make g++ qt6-base-dev libgl-dev qt6-translations-l10n font
   libgtest-dev libbenchmark-dev)
 test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine dpkg-dev file
   desktop-file-utils)
+# run.sh without a desktop shows the editor through a VNC server.
+no_display_packages=(tigervnc-standalone-server)
