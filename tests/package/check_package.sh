@@ -5,6 +5,7 @@
 # Arguments: the build folder, the built program, the project's version.
 build=$1
 version=$3
+# shellcheck source=SCRIPTDIR/../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh" "$2"
 
 # cpack's own folders go to the throw-away folder too, so the build folder is left as it was.

@@ -14,7 +14,7 @@ fail() {
 
 # Only these commands are on the PATH, so no nuruka installed on this machine is ever found.
 mkdir -p "$work/tools"
-for tool in bash sh dirname basename readlink mktemp iconv sed cksum id chmod chown mv rm; do
+for tool in bash sh dirname basename readlink mktemp iconv sed tail cksum id chmod chown mv rm; do
   ln -s "$(type -P "$tool")" "$work/tools/$tool"
 done
 cat >"$work/tools/append" <<'SCRIPT'
@@ -72,6 +72,7 @@ while IFS='|' read -r editor status message expected; do
     refused) [ "$result" -ne 0 ] || fail "$editor: was not refused" ;;
   esac
   [ -z "$message" ] || grep -qF "$message" "$work/out" || fail "$editor: no '$message' in: $(cat "$work/out")"
+  expected_lines=()
   eval "expected_lines=($expected)"
   write_list "$work/expected.dat" "${expected_lines[@]}"
   cmp -s "$work/expected.dat" "$list" ||
@@ -96,7 +97,11 @@ while IFS='|' read -r places chosen; do
       build) file="$work/checkout/build/data/who.dat" ;;
       installed) file="$work/prefix/lib/nuruka/data/who.dat" ;;
     esac
-    write_list "$work/expected.dat" "$place" $([ "$place" = "$chosen" ] && echo added)
+    if [ "$place" = "$chosen" ]; then
+      write_list "$work/expected.dat" "$place" added
+    else
+      write_list "$work/expected.dat" "$place"
+    fi
     cmp -s "$work/expected.dat" "$file" || fail "with $places, the $place list was $([ "$place" = "$chosen" ] && echo not) edited"
   done
 done <<'CASES'
