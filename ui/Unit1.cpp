@@ -176,6 +176,7 @@ void TForm1::bindHandlers()
     bindClick(StatusBar2, [this] { StatusBar2Click(); });
     bindClick(About1, [this] { About1Click(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitSessionData);
+    qApp->installEventFilter(this);
 }
 
 void TForm1::FormCreate()
@@ -215,8 +216,18 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose(TCloseAction& Action)
 {
-    if (Memo1->modified() && !Hozonkakunin())
+    if (Memo1->modified() && !m_sessionEnding && !Hozonkakunin())
         Action = TCloseAction::None;
+}
+
+// The session manager ends the program with a quit event, which closes every window. The save
+// question was asked when the session was about to end, or could not be asked then; asking it now
+// would only hold up the end of the session.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        m_sessionEnding = true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // Logging out would otherwise end the program without a word about unsaved text.

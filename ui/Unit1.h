@@ -89,6 +89,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createComponents();
@@ -96,6 +97,9 @@ private:
     void bindHandlers();
     void commitSessionData(QSessionManager& manager);
     DocumentParts document();
+
+    // Set when the session manager ends the program, after the end of the session asked already.
+    bool m_sessionEnding = false;
 };
 
 extern TForm1* Form1;
