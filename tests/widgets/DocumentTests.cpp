@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 #include "ModalDriver.h"
 #include "QtText.h"
+#include "TextLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -698,6 +699,15 @@ TEST_F(Documents, OpenThatFailsOrIsCancelledChangesNothing)
     open({ saveQuestion(file, no), chooseFile(missing),
         errorBox(QStringLiteral("ファイル ") + missing + QStringLiteral(" は開けません.")) });
     expectStillEdited(QStringLiteral("edited"), file);
+
+    // A file too large for the text area is refused before it is read; a sparse one costs no disk.
+    const QString large = path(QStringLiteral("large.txt"));
+    writeFile(large, "");
+    ASSERT_TRUE(QFile::resize(large, 2 * nuruka::maximumTextLength + 2));
+    open({ saveQuestion(file, no), chooseFile(large),
+        errorBox(QStringLiteral("文字列の大きさが メモ の制限を越えました.")) });
+    expectStillEdited(QStringLiteral("edited"), file);
+
     open({ saveQuestion(file, no), chooseFile(QString()) });
     expectStillEdited(QStringLiteral("edited"), file);
 }
