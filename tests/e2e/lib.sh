@@ -95,9 +95,17 @@ wait_file() {
   fail "file $1 was not written"
 }
 
+# Waits for the program to end by itself and fails unless it ended cleanly; under the sanitizers a
+# leak or an error found at exit makes the exit status non-zero.
 wait_exit() {
   for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || { app_pid=; return 0; }
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      local status=0
+      wait "$app_pid" || status=$?
+      app_pid=
+      [ "$status" -eq 0 ] || fail "the program ended with status $status: $(tail -n 40 "$work/app.log")"
+      return 0
+    fi
     sleep 0.1
   done
   fail "the program did not end"
