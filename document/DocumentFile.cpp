@@ -6,34 +6,45 @@ namespace nuruka {
 
 std::u16string textFromFile(std::string_view bytes)
 {
-    std::u16string text = sjis::decode(bytes);
-    std::size_t out = 0;
-    for (std::size_t in = 0; in < text.size(); ++in) {
-        char16_t c = text[in];
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(textFromFile(bytes, text.data()));
+    return text;
+}
+
+std::size_t textFromFile(std::string_view bytes, char16_t *const out)
+{
+    const std::size_t decoded = sjis::decode(bytes, out);
+    std::size_t kept = 0;
+    for (std::size_t in = 0; in < decoded; ++in) {
+        char16_t c = out[in];
         if (c == u'\r') {
             c = u'\n';
-            if (in + 1 < text.size() && text[in + 1] == u'\n')
+            if (in + 1 < decoded && out[in + 1] == u'\n')
                 ++in;
         } else if (c == u'\0') {
             c = nulMark;
         }
-        text[out++] = c;
+        out[kept++] = c;
     }
-    text.resize(out);
-    return text;
+    return kept;
 }
 
 std::string fileFromText(std::u16string_view text)
 {
-    std::u16string windowsText;
-    windowsText.reserve(text.size() + text.size() / 16);
-    for (const char16_t c : text) {
-        if (c == u'\n')
-            windowsText += u"\r\n";
-        else
-            windowsText += c == nulMark ? u'\0' : c;
+    // Encoded a line at a time into one buffer; neither a line break nor NUL is a trail byte, so
+    // no code can straddle two pieces.
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != nulMark)
+            continue;
+        sjis::appendEncoded(text.substr(start, i - start), bytes);
+        bytes += text[i] == u'\n' ? std::string_view("\r\n") : std::string_view("\0", 1);
+        start = i + 1;
     }
-    return sjis::encode(windowsText);
+    sjis::appendEncoded(text.substr(start), bytes);
+    return bytes;
 }
 
 } // namespace nuruka

@@ -67,10 +67,15 @@ std::size_t unitsOfCharacter(std::u16string_view text, std::size_t i)
 
 std::u16string decode(std::string_view bytes)
 {
-    // Decoding never yields more characters than there are bytes, so the output is sized once and
-    // written through a pointer; a large file then decodes at table-lookup speed.
+    // Decoding never yields more characters than there are bytes, so the output is sized once.
     std::u16string text(bytes.size(), u'\0');
-    char16_t *out = text.data();
+    text.resize(decode(bytes, text.data()));
+    return text;
+}
+
+std::size_t decode(std::string_view bytes, char16_t *const start)
+{
+    char16_t *out = start;
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = in + bytes.size();
     while (in != end) {
@@ -90,14 +95,21 @@ std::u16string decode(std::string_view bytes)
         const char16_t c = singleByte[byte];
         *out++ = c != 0 || byte == 0 ? c : static_cast<char16_t>(reservedBase + byte);
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
-    return text;
+    return static_cast<std::size_t>(out - start);
 }
 
 std::string encode(std::u16string_view text)
 {
-    std::string bytes(text.size() * 2, '\0');
-    char *out = bytes.data();
+    std::string bytes;
+    appendEncoded(text, bytes);
+    return bytes;
+}
+
+void appendEncoded(std::u16string_view text, std::string &bytes)
+{
+    const std::size_t kept = bytes.size();
+    bytes.resize(kept + text.size() * 2);
+    char *out = bytes.data() + kept;
     bool afterLoneLead = false;
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
@@ -125,7 +137,6 @@ std::string encode(std::u16string_view text)
         ++i;
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return bytes;
 }
 
 std::u16string fromOutside(std::u16string_view text)

@@ -12,11 +12,17 @@
 namespace nuruka::sjis {
 
 std::u16string decode(std::string_view bytes);
+// Decodes into out, which must have room for bytes.size() units; returns the units written. Lets a
+// large file decode straight into the buffer that will hold it.
+std::size_t decode(std::string_view bytes, char16_t* out);
 
 // Characters that code page 932 cannot hold become "?"; reserved code points become their byte.
 // Each character gets the code Windows writes, but for one case: right after a stray lead byte,
 // where that code would fuse with the stray byte, another code of the same character is written.
 std::string encode(std::u16string_view text);
+// Appends the encoded text to out, so a large text is encoded in pieces into one buffer. Pieces
+// must be split where a character follows no stray lead byte, such as at a line break.
+void appendEncoded(std::u16string_view text, std::string& out);
 
 // Text arriving from outside (clipboard, input methods) as the program will keep it: what code
 // page 932 cannot hold (reserved code points included) becomes "?", and a character with only a

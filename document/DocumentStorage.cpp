@@ -1,0 +1,47 @@
+#include "DocumentStorage.h"
+
+#include "DocumentFile.h"
+#include "Errors.h"
+#include "TextLimits.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace nuruka {
+
+QString loadDocument(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw FileOpenError(path.toStdString());
+    // Every byte becomes at least half a UTF-16 unit, so a larger file cannot fit.
+    if (file.size() / 2 > maximumTextLength)
+        throw TextTooLargeError();
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size())
+        throw FileOpenError(path.toStdString());
+    // Decoded straight into the string the text area will take, which saves a copy of a large file.
+    QString text(bytes.size(), Qt::Uninitialized);
+    text.truncate(
+        static_cast<qsizetype>(textFromFile(std::string_view(bytes.constData(), bytes.size()),
+            reinterpret_cast<char16_t *>(text.data()))));
+    if (text.size() > maximumTextLength)
+        throw TextTooLargeError();
+    return text;
+}
+
+void storeDocument(const QString &path, const QString &text)
+{
+    const std::string bytes = fileFromText(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileCreateError(path.toStdString());
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
+            != static_cast<qint64>(bytes.size())
+        || !file.commit())
+        throw StreamWriteError();
+}
+
+} // namespace nuruka
