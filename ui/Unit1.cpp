@@ -239,7 +239,8 @@ void TForm1::commitSessionData(QSessionManager& manager)
     const bool completed = TApplication::instance()->guard([&] { mayEnd = Hozonkakunin(); });
     if (!completed || !mayEnd)
         manager.cancel();
-    manager.release();
+    else
+        manager.release();
 }
 
 void TForm1::New1Click()
