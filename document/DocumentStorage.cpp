@@ -38,9 +38,11 @@ void storeDocument(const QString &path, const QString &text)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileCreateError(path.toStdString());
+    // The last bytes wait in the file's buffer, and commit() renames the file over the old one even
+    // when they cannot be written out, so the buffer is flushed and checked first.
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
             != static_cast<qint64>(bytes.size())
-        || !file.commit())
+        || !file.flush() || !file.commit())
         throw StreamWriteError();
 }
 

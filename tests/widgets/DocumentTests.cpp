@@ -11,13 +11,16 @@
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
 #include <optional>
 #include <random>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -623,6 +626,179 @@ TEST_F(SaveFailures, WriteThatFailsHalfWay)
     EXPECT_EQ(contentOf(file()), oldBytes);
     EXPECT_EQ(entries(QStringLiteral("doc")), before);
     expectStillEdited(large, file());
+}
+
+// What the save dialog chose changes while the overwrite question is open, so Yes meets what is
+// there by then. A vanished file is simply written anew; a vanished folder, or a folder in the
+// file's place, is reported and leaves the document as it was.
+TEST_F(Documents, ChosenFileChangesWhileTheOverwriteQuestionIsOpen)
+{
+    struct Case
+    {
+        const char *name;
+        void (*change)(const QString &target);
+        bool written;
+    };
+    const Case cases[] = {
+        { "file-deleted", [](const QString &target) { QFile::remove(target); }, true },
+        { "folder-deleted",
+            [](const QString &target) { QDir(QFileInfo(target).path()).removeRecursively(); },
+            false },
+        { "folder-in-its-place",
+            [](const QString &target) {
+                QFile::remove(target);
+                QDir().mkdir(target);
+            },
+            false },
+    };
+    const QString current = path(QStringLiteral("current.txt"));
+    const std::string currentBytes = "current\r\n";
+    const QString edited = QStringLiteral("新しい\n内容");
+    const std::string editedBytes = sjis("新しい\r\n内容");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(current, currentBytes);
+        form->Memo1->setModified(false);
+        openFile(current);
+        edit(edited);
+        const QString caseFolder = QString::fromLatin1(c.name);
+        const QString target = path(caseFolder + QStringLiteral("/target.txt"));
+        ASSERT_TRUE(QDir().mkpath(path(caseFolder)));
+        writeFile(target, "old");
+
+        Steps steps { chooseFile(target), [&](QWidget *window) {
+                         c.change(target);
+                         overwriteQuestion(target, yes)(window);
+                     } };
+        if (!c.written)
+            steps.push_back(errorBox(cannotCreate(target)));
+        saveAs(steps);
+
+        EXPECT_EQ(contentOf(current), currentBytes);
+        if (c.written) {
+            EXPECT_EQ(contentOf(target), editedBytes);
+            EXPECT_FALSE(form->Memo1->modified());
+            EXPECT_EQ(name(), target.toStdString());
+            EXPECT_EQ(caption(), captionOf(target));
+            continue;
+        }
+        expectStillEdited(edited, current);
+        EXPECT_FALSE(QFileInfo(target).isFile());
+        if (QFileInfo(target).isDir())
+            EXPECT_EQ(entries(caseFolder + QStringLiteral("/target.txt")), QStringList());
+        else
+            EXPECT_FALSE(QFileInfo::exists(path(caseFolder)));
+
+        save();
+        EXPECT_EQ(contentOf(current), editedBytes);
+        EXPECT_FALSE(form->Memo1->modified());
+    }
+}
+
+// A small tmpfs mounted over a folder for as long as it lives, so that a disk can really be filled.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, const char *options)
+        : m_folder(QFile::encodeName(folder).toStdString())
+    {
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0)
+            m_mounted = true;
+        else
+            m_error = std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string &error() const { return m_error; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+    std::string m_error;
+};
+
+// Takes what is left of a disk, as another program would: every free block in one file, or every
+// free inode as empty files. Returns the files made, so that the room can be given back.
+QStringList fillBlocks(const QString &folder)
+{
+    const QString filler = folder + QStringLiteral("/filler");
+    const int fd
+        = ::open(QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string chunk(4096, 'f');
+    while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) { }
+    if (fd >= 0)
+        ::close(fd);
+    return { filler };
+}
+
+QStringList fillInodes(const QString &folder)
+{
+    QStringList fillers;
+    for (int i = 0; i < 1000; ++i) {
+        const QString filler = folder + QStringLiteral("/filler-") + QString::number(i);
+        const int fd
+            = ::open(QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            break;
+        ::close(fd);
+        fillers << filler;
+    }
+    return fillers;
+}
+
+// Saving on a full disk leaves the old file whole and the document edited after telling why, and
+// works once there is room again. Without room for a new file's inode the file cannot even be
+// created; without a free block its bytes cannot be written.
+TEST_F(Documents, SaveOnAFullDisk)
+{
+    struct Case
+    {
+        const char *name;
+        const char *options;
+        QStringList (*fill)(const QString &folder);
+        bool noNewFile;
+    };
+    const Case cases[] = {
+        { "no-free-block", "size=64k", fillBlocks, false },
+        { "no-free-inode", "size=1m,nr_inodes=8", fillInodes, true },
+    };
+    const std::string oldBytes = sjis("古い\r\n内容\r\n");
+    const QString edited = QStringLiteral("新しい\n内容");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = QString::fromLatin1(c.name);
+        SmallDisk disk(path(caseFolder), c.options);
+        if (!disk.mounted())
+            GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.error();
+        const QString file = path(caseFolder + QStringLiteral("/old.txt"));
+        writeFile(file, oldBytes);
+        form->Memo1->setModified(false);
+        openFile(file);
+        const QStringList fillers = c.fill(path(caseFolder));
+        ASSERT_FALSE(fillers.isEmpty());
+        const QStringList before = entries(caseFolder);
+        edit(edited);
+
+        save({ errorBox(
+            c.noNewFile ? cannotCreate(file) : QStringLiteral("ストリームへの書き込みエラー.")) });
+        EXPECT_EQ(contentOf(file), oldBytes);
+        EXPECT_EQ(entries(caseFolder), before);
+        expectStillEdited(edited, file);
+
+        for (const QString &filler : fillers)
+            QFile::remove(filler);
+        save();
+        EXPECT_EQ(contentOf(file), sjis("新しい\r\n内容"));
+        EXPECT_FALSE(form->Memo1->modified());
+    }
 }
 
 // Saving through a symbolic link writes the file it points to and leaves the link a link.
