@@ -58,6 +58,28 @@ TEST(StringList, SplitsLines)
     }
 }
 
+// No cap on the number of entries or the length of one: the last of a million entries and a
+// 10 MB line come back whole.
+TEST(StringList, KeepsHugeListsAndLinesWhole)
+{
+    std::string many;
+    for (int i = 0; i < 1'000'000; ++i)
+        many += std::to_string(i) + "\r\n";
+    StringList list;
+    list.setText(many);
+    ASSERT_EQ(list.count(), 1'000'000u);
+    for (const long long index : { 0LL, 65'536LL, 999'999LL })
+        EXPECT_EQ(list.at(index), std::to_string(index));
+
+    const std::string line(10 * 1024 * 1024, 'x');
+    for (const char *ending : { "", "\r\n", "\r" }) {
+        SCOPED_TRACE(testing::PrintToString(ending));
+        list.setText(line + ending);
+        ASSERT_EQ(list.count(), 1u);
+        EXPECT_TRUE(list.at(0) == line) << "an entry of " << list.at(0).size() << " bytes";
+    }
+}
+
 TEST(StringList, SetTextReplacesEarlierEntries)
 {
     StringList list;
