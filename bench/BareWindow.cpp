@@ -5,7 +5,7 @@
 #include <QStatusBar>
 
 // The yardstick for start-up: the least Qt window with a text area, a menu bar and a status bar.
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QMainWindow window;

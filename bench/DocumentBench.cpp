@@ -42,13 +42,13 @@ struct Fixture
     }
 };
 
-Fixture &fixture()
+Fixture& fixture()
 {
     static Fixture instance;
     return instance;
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -56,12 +56,12 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
-std::string iconvConvert(const char *to, const char *from, const char *in, std::size_t size)
+std::string iconvConvert(const char* to, const char* from, const char* in, std::size_t size)
 {
     iconv_t converter = iconv_open(to, from);
     std::string out(size * 2 + 16, '\0');
-    char *input = const_cast<char *>(in);
-    char *output = out.data();
+    char* input = const_cast<char*>(in);
+    char* output = out.data();
     std::size_t inputLeft = size;
     std::size_t outputLeft = out.size();
     iconv(converter, &input, &inputLeft, &output, &outputLeft);
@@ -70,9 +70,9 @@ std::string iconvConvert(const char *to, const char *from, const char *in, std::
     return out;
 }
 
-void openFloor(benchmark::State &state)
+void openFloor(benchmark::State& state)
 {
-    Fixture &f = fixture();
+    Fixture& f = fixture();
     for (auto _ : state) {
         f.memo->clear();
         benchmark::DoNotOptimize(readBytes(f.path));
@@ -80,18 +80,18 @@ void openFloor(benchmark::State &state)
     }
 }
 
-void openIconvDecode(benchmark::State &state)
+void openIconvDecode(benchmark::State& state)
 {
-    Fixture &f = fixture();
+    Fixture& f = fixture();
     const QByteArray bytes = readBytes(f.path);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             iconvConvert("UTF-16LE", "CP932", bytes.constData(), bytes.size()));
 }
 
-void open(benchmark::State &state)
+void open(benchmark::State& state)
 {
-    Fixture &f = fixture();
+    Fixture& f = fixture();
     for (auto _ : state) {
         f.memo->clear();
         const QString text = nuruka::loadDocument(f.path);
@@ -100,16 +100,15 @@ void open(benchmark::State &state)
     }
 }
 
-void saveFloor(benchmark::State &state)
+void saveFloor(benchmark::State& state)
 {
-    Fixture &f = fixture();
+    Fixture& f = fixture();
     f.memo->replaceText(f.decoded);
     const QString target = f.folder.filePath(QStringLiteral("floor.txt"));
     for (auto _ : state) {
         const QString text = f.decoded;
-        const std::string bytes
-            = iconvConvert("CP932", "UTF-16LE", reinterpret_cast<const char *>(text.utf16()),
-                static_cast<std::size_t>(text.size()) * 2);
+        const std::string bytes = iconvConvert("CP932", "UTF-16LE",
+            reinterpret_cast<const char*>(text.utf16()), static_cast<std::size_t>(text.size()) * 2);
         const int fd
             = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
@@ -119,9 +118,9 @@ void saveFloor(benchmark::State &state)
     }
 }
 
-void save(benchmark::State &state)
+void save(benchmark::State& state)
 {
-    Fixture &f = fixture();
+    Fixture& f = fixture();
     f.memo->replaceText(f.decoded);
     const QString target = f.folder.filePath(QStringLiteral("saved.txt"));
     for (auto _ : state)
@@ -136,7 +135,7 @@ BENCHMARK(open)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(saveFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -20,7 +20,7 @@
 // slowly as it grows, which would mislead.
 namespace {
 
-void writeList(const char *name, int entries, const QString &stem)
+void writeList(const char* name, int entries, const QString& stem)
 {
     QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/data/")
@@ -40,7 +40,7 @@ void writeLists()
     writeList("what.dat", 1000, QStringLiteral("踊った"));
 }
 
-void composeSentence(benchmark::State &state)
+void composeSentence(benchmark::State& state)
 {
     nuruka::RandomGenerator random;
     random.seed(1);
@@ -49,7 +49,7 @@ void composeSentence(benchmark::State &state)
         benchmark::DoNotOptimize(nuruka::composeSentence(folder, random));
 }
 
-void keystroke(benchmark::State &state)
+void keystroke(benchmark::State& state)
 {
     auto form = std::make_unique<TForm1>();
     form->show();
@@ -71,7 +71,7 @@ void keystroke(benchmark::State &state)
 
 // A key held down for 200,000 characters with the mix of keys a user types: the time per keystroke
 // over the first and the last thousand must be the same.
-void soak(benchmark::State &state)
+void soak(benchmark::State& state)
 {
     constexpr int keystrokes = 200'000;
     constexpr int window = 1'000;
@@ -104,7 +104,7 @@ BENCHMARK(soak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(composeSentence)->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystroke)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -17,19 +17,19 @@ QString untitled()
     return QString::fromUtf8(untitledName);
 }
 
-void setName(DocumentParts document, const QString &name)
+void setName(DocumentParts document, const QString& name)
 {
     document.saveDialog.FileName = name;
     document.window.setWindowTitle(QString::fromStdString(captionFor(name.toStdString())));
 }
 
-bool hasFile(const DocumentParts &document)
+bool hasFile(const DocumentParts& document)
 {
-    const QString &name = document.saveDialog.FileName;
+    const QString& name = document.saveDialog.FileName;
     return name != untitled() && QFileInfo(name).isFile();
 }
 
-void writeAndName(DocumentParts document, const QString &path)
+void writeAndName(DocumentParts document, const QString& path)
 {
     storeDocument(path, document.memo.toPlainText());
     setName(document, path);

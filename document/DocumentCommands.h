@@ -10,7 +10,8 @@ enum class Saved { Written, NotWritten };
 
 // The main window's parts that make up the document: the text and its flag in the text area, the
 // document's name as the save dialog's file name, and the caption that shows the name.
-struct DocumentParts {
+struct DocumentParts
+{
     QWidget& window;
     TMemo& memo;
     TOpenDialog& openDialog;

@@ -11,7 +11,7 @@ std::u16string textFromFile(std::string_view bytes)
     return text;
 }
 
-std::size_t textFromFile(std::string_view bytes, char16_t *const out)
+std::size_t textFromFile(std::string_view bytes, char16_t* const out)
 {
     const std::size_t decoded = sjis::decode(bytes, out);
     std::size_t kept = 0;

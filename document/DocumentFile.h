@@ -13,7 +13,7 @@ inline constexpr char16_t nulMark = u'\u2400';
 
 std::u16string textFromFile(std::string_view bytes);
 // Writes the text into out, which must have room for bytes.size() units; returns the units written.
-std::size_t textFromFile(std::string_view bytes, char16_t *out);
+std::size_t textFromFile(std::string_view bytes, char16_t* out);
 std::string fileFromText(std::u16string_view text);
 
 } // namespace nuruka

@@ -10,7 +10,7 @@
 
 namespace nuruka {
 
-QString loadDocument(const QString &path)
+QString loadDocument(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -25,16 +25,16 @@ QString loadDocument(const QString &path)
     QString text(bytes.size(), Qt::Uninitialized);
     text.truncate(
         static_cast<qsizetype>(textFromFile(std::string_view(bytes.constData(), bytes.size()),
-            reinterpret_cast<char16_t *>(text.data()))));
+            reinterpret_cast<char16_t*>(text.data()))));
     if (text.size() > maximumTextLength)
         throw TextTooLargeError();
     return text;
 }
 
-void storeDocument(const QString &path, const QString &text)
+void storeDocument(const QString& path, const QString& text)
 {
     const std::string bytes = fileFromText(
-        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), text.size()));
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileCreateError(path.toStdString());

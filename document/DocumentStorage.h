@@ -7,11 +7,11 @@ namespace nuruka {
 
 // The file's text in the text area's form. Throws FileOpenError when it cannot be read and
 // TextTooLargeError when its text would not fit in the text area.
-QString loadDocument(const QString &path);
+QString loadDocument(const QString& path);
 
 // Writes to a new file beside the target and renames it over the target only when complete, so a
 // failure at any point leaves the old file whole; a link is followed and kept. Throws
 // FileCreateError when the file cannot be created and StreamWriteError when writing fails.
-void storeDocument(const QString &path, const QString &text);
+void storeDocument(const QString& path, const QString& text);
 
 } // namespace nuruka

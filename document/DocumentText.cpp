@@ -16,7 +16,8 @@ std::string withTxtExtension(std::string_view path)
 
 std::string saveQuestion(std::string_view documentName)
 {
-    return "ファイル " + std::string(documentName) + " の内容は更新されています。\r\n\r\n更新を保存しますか？";
+    return "ファイル " + std::string(documentName)
+        + " の内容は更新されています。\r\n\r\n更新を保存しますか？";
 }
 
 std::string overwriteQuestion(std::string_view path)

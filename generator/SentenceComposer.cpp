@@ -12,7 +12,7 @@ namespace {
 
 struct Slot
 {
-    const char *list;
+    const char* list;
     std::string_view particle;
 };
 
@@ -27,11 +27,11 @@ constexpr std::array<Slot, 4> slots { {
 
 } // namespace
 
-std::string composeSentence(const std::filesystem::path &programFolder, RandomGenerator &random)
+std::string composeSentence(const std::filesystem::path& programFolder, RandomGenerator& random)
 {
     const std::filesystem::path dataFolder = programFolder / "data";
     std::string sentence;
-    for (const Slot &slot : slots) {
+    for (const Slot& slot : slots) {
         StringList list;
         list.loadFromFile(dataFolder / slot.list);
         // An empty list draws index 0, which at() turns into the error the user sees.

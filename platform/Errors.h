@@ -7,32 +7,38 @@ namespace nuruka {
 
 // The failures the program reports to its user. Each carries the exact text the user sees (UTF-8);
 // the application's one error handler shows it, so nothing below the UI catches them.
-class Error : public std::runtime_error {
+class Error : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-class FileOpenError : public Error {
+class FileOpenError : public Error
+{
 public:
     explicit FileOpenError(const std::string& path);
 };
 
-class FileCreateError : public Error {
+class FileCreateError : public Error
+{
 public:
     explicit FileCreateError(const std::string& path);
 };
 
-class StreamWriteError : public Error {
+class StreamWriteError : public Error
+{
 public:
     StreamWriteError();
 };
 
-class ListIndexError : public Error {
+class ListIndexError : public Error
+{
 public:
     explicit ListIndexError(long long index);
 };
 
-class TextTooLargeError : public Error {
+class TextTooLargeError : public Error
+{
 public:
     TextTooLargeError();
 };

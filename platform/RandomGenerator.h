@@ -7,7 +7,8 @@ namespace nuruka {
 
 // The program-wide source of uniformly distributed integers. Only the main window's creation
 // seeds it from the clock; tests seed it themselves.
-class RandomGenerator {
+class RandomGenerator
+{
 public:
     void randomize();
     void seed(std::uint64_t value) { m_engine.seed(value); }

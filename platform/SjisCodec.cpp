@@ -46,9 +46,9 @@ std::uint16_t codeAfterLoneLead(unsigned char lead, char16_t c, std::uint16_t co
 {
     if (!formsCode(lead, firstByteOf(code)))
         return code;
-    const auto *end = alternativeCodes + alternativeCodeCount;
-    auto *alternative = std::lower_bound(alternativeCodes, end, c,
-        [](const AlternativeCode &a, char16_t character) { return a.character < character; });
+    const auto* end = alternativeCodes + alternativeCodeCount;
+    auto* alternative = std::lower_bound(alternativeCodes, end, c,
+        [](const AlternativeCode& a, char16_t character) { return a.character < character; });
     for (; alternative != end && alternative->character == c; ++alternative) {
         if (!formsCode(lead, firstByteOf(alternative->code)))
             return alternative->code;
@@ -73,11 +73,11 @@ std::u16string decode(std::string_view bytes)
     return text;
 }
 
-std::size_t decode(std::string_view bytes, char16_t *const start)
+std::size_t decode(std::string_view bytes, char16_t* const start)
 {
-    char16_t *out = start;
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = in + bytes.size();
+    char16_t* out = start;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = in + bytes.size();
     while (in != end) {
         const unsigned char byte = *in++;
         if (isLeadByte(byte)) {
@@ -105,11 +105,11 @@ std::string encode(std::u16string_view text)
     return bytes;
 }
 
-void appendEncoded(std::u16string_view text, std::string &bytes)
+void appendEncoded(std::u16string_view text, std::string& bytes)
 {
     const std::size_t kept = bytes.size();
     bytes.resize(kept + text.size() * 2);
-    char *out = bytes.data() + kept;
+    char* out = bytes.data() + kept;
     bool afterLoneLead = false;
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];

@@ -22,8 +22,8 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return m_fd; }
 
@@ -33,7 +33,7 @@ private:
 
 } // namespace
 
-std::string readWholeFile(const std::filesystem::path &path)
+std::string readWholeFile(const std::filesystem::path& path)
 {
     // O_NONBLOCK keeps a FIFO that has no writer from hanging the open; it is then turned away as
     // no regular file, as is a folder.
@@ -63,7 +63,7 @@ std::string readWholeFile(const std::filesystem::path &path)
     return bytes;
 }
 
-void StringList::loadFromFile(const std::filesystem::path &path)
+void StringList::loadFromFile(const std::filesystem::path& path)
 {
     setText(readWholeFile(path));
 }
@@ -86,7 +86,7 @@ void StringList::setText(std::string_view bytes)
         m_entries.emplace_back(bytes.substr(start));
 }
 
-const std::string &StringList::at(long long index) const
+const std::string& StringList::at(long long index) const
 {
     if (index < 0 || static_cast<unsigned long long>(index) >= m_entries.size())
         throw ListIndexError(index);

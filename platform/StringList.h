@@ -10,7 +10,8 @@ namespace nuruka {
 // A list of byte strings, one per line, as loaded from a text file: lines end at CR LF, a lone CR
 // or a lone LF; a NUL byte ends the list; a final line break adds no empty entry; a blank line
 // inside is an entry; nothing is trimmed or converted.
-class StringList {
+class StringList
+{
 public:
     // Throws FileOpenError (with the path) when the path is no readable regular file.
     void loadFromFile(const std::filesystem::path& path);

@@ -13,8 +13,8 @@ TApplication::TApplication(int& argc, char** argv)
     // The program speaks Japanese whatever the desktop's language, and so do Qt's own dialogs and
     // the text area's context menu.
     auto* translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_ja"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(
+            QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
 
     // The fonts the program asks for exist only on Windows; Japanese-capable fonts stand in.

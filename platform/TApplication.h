@@ -10,7 +10,8 @@ class QAction;
 // The application object: it carries the program's title, loads Qt's Japanese translations and
 // the font substitutes that make the program's Windows-era font names render Japanese, and is the
 // one place where a failure that escapes a handler is caught and shown to the user.
-class TApplication : public QApplication {
+class TApplication : public QApplication
+{
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
@@ -23,8 +24,7 @@ public:
 
     // Runs a handler; whatever it throws is shown in the error box and the program goes on.
     // False when the handler failed, so a caller can leave undone what depended on it.
-    template <typename Handler>
-    bool guard(Handler&& handler) noexcept
+    template <typename Handler> bool guard(Handler&& handler) noexcept
     {
         try {
             std::forward<Handler>(handler)();
@@ -45,14 +45,12 @@ private:
 };
 
 // Binds a menu item's click to a handler that runs under the application's error handler.
-template <typename Handler>
-void bindClick(QAction* item, Handler handler);
+template <typename Handler> void bindClick(QAction* item, Handler handler);
 
 #include <QAction>
 
-template <typename Handler>
-void bindClick(QAction* item, Handler handler)
+template <typename Handler> void bindClick(QAction* item, Handler handler)
 {
-    QObject::connect(item, &QAction::triggered, item,
-        [handler] { TApplication::instance()->guard(handler); });
+    QObject::connect(
+        item, &QAction::triggered, item, [handler] { TApplication::instance()->guard(handler); });
 }

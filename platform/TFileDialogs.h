@@ -9,7 +9,8 @@ class QWidget;
 // The common dialogs as components of a form: each keeps its settings and its last result between
 // showings, so the form can store state in them (the save dialog's file name is the document's
 // name) and a dialog opens where the user left it.
-class TFileDialog : public QObject {
+class TFileDialog : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -25,7 +26,8 @@ protected:
     virtual bool saving() const = 0;
 };
 
-class TOpenDialog : public TFileDialog {
+class TOpenDialog : public TFileDialog
+{
     Q_OBJECT
 public:
     using TFileDialog::TFileDialog;
@@ -34,7 +36,8 @@ protected:
     bool saving() const override { return false; }
 };
 
-class TSaveDialog : public TFileDialog {
+class TSaveDialog : public TFileDialog
+{
     Q_OBJECT
 public:
     using TFileDialog::TFileDialog;
@@ -43,7 +46,8 @@ protected:
     bool saving() const override { return true; }
 };
 
-class TFontDialog : public QObject {
+class TFontDialog : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;

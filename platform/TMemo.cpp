@@ -152,8 +152,8 @@ void TMemo::setScrollBars(ScrollBars scrollBars)
 {
     const bool wasModified = modified();
     m_scrollBars = scrollBars;
-    setLineWrapMode(scrollBars == ScrollBars::Both ? QPlainTextEdit::NoWrap
-                                                   : QPlainTextEdit::WidgetWidth);
+    setLineWrapMode(
+        scrollBars == ScrollBars::Both ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(
         scrollBars == ScrollBars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setTextCursor(QTextCursor(document()));
@@ -197,7 +197,8 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        focusNextPrevChild(
+            event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return; // Tab moves the focus; it never reaches the text.
     }
     if (event->matches(QKeySequence::Paste)) {
@@ -250,8 +251,7 @@ bool TMemo::canInsertFromMimeData(const QMimeData*) const
 }
 
 void TMemo::insertFromMimeData(const QMimeData*)
-{
-}
+{ }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {

@@ -10,7 +10,8 @@ class QAction;
 // work natively. Menu shortcuts belong to the menu, enabled or not. Text only enters through the
 // program's own paths: drops and X11 middle-click paste are refused, and paste filters the
 // clipboard to what code page 932 can hold.
-class TMemo : public QPlainTextEdit {
+class TMemo : public QPlainTextEdit
+{
     Q_OBJECT
 public:
     enum class ScrollBars { Vertical, Both };

@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "EditCommands.h"
-#include "ViewCommands.h"
 #include "ProgramFolder.h"
 #include "QtText.h"
 #include "RandomGenerator.h"
@@ -9,6 +8,7 @@
 #include "TApplication.h"
 #include "TFileDialogs.h"
 #include "TMemo.h"
+#include "ViewCommands.h"
 #include "version.h"
 
 #include <QCloseEvent>
@@ -30,8 +30,8 @@ QFont windowsFont(const QString& family, int pixelHeight)
     return font;
 }
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-    const QKeySequence& shortcut = {})
+QAction* addItem(
+    QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
@@ -39,8 +39,8 @@ QAction* addItem(QMenu* menu, const char* name, const QString& caption,
     return item;
 }
 
-QAction* addDisabledItem(QMenu* menu, const char* name, const QString& caption,
-    const QKeySequence& shortcut = {})
+QAction* addDisabledItem(
+    QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     QAction* item = addItem(menu, name, caption, shortcut);
     item->setEnabled(false);
@@ -125,22 +125,29 @@ void TForm1::createMenus()
     Exit1 = addItem(File1, "Exit1", QStringLiteral("終了(&X)"));
 
     Edit1 = addMenu(MainMenu1, "Edit1", QStringLiteral("編集(&E)"));
-    Undo1 = addDisabledItem(Edit1, "Undo1", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Undo1 = addDisabledItem(
+        Edit1, "Undo1", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     N4 = addSeparator(Edit1, "N4");
     N4->setEnabled(false);
-    Cut1 = addItem(Edit1, "Cut1", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    Copy1 = addItem(Edit1, "Copy1", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    Paste1 = addItem(Edit1, "Paste1", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    PasteSpecial1 = addItem(Edit1, "PasteSpecial1", QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    Cut1 = addItem(
+        Edit1, "Cut1", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1
+        = addItem(Edit1, "Copy1", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = addItem(
+        Edit1, "Paste1", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    PasteSpecial1 = addItem(
+        Edit1, "PasteSpecial1", QStringLiteral("削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D));
     N3 = addSeparator(Edit1, "N3");
     N3->setEnabled(false);
     Find1 = addDisabledItem(Edit1, "Find1", QStringLiteral("検索(&F)..."));
-    FindNext1 = addDisabledItem(Edit1, "FindNext1", QStringLiteral("次を検索（&N)"), QKeySequence(Qt::Key_F3));
+    FindNext1 = addDisabledItem(
+        Edit1, "FindNext1", QStringLiteral("次を検索（&N)"), QKeySequence(Qt::Key_F3));
     Replace1 = addDisabledItem(Edit1, "Replace1", QStringLiteral("置換(&E)..."));
     GoTo1 = addDisabledItem(Edit1, "GoTo1", QStringLiteral("行へ移動(&G)..."));
     N2 = addSeparator(Edit1, "N2");
     Links1 = addItem(Edit1, "Links1", QStringLiteral("すべて選択(&A)..."));
-    Object1 = addDisabledItem(Edit1, "Object1", QStringLiteral("日付と時刻(&D)"), QKeySequence(Qt::Key_F5));
+    Object1 = addDisabledItem(
+        Edit1, "Object1", QStringLiteral("日付と時刻(&D)"), QKeySequence(Qt::Key_F5));
 
     O1 = addMenu(MainMenu1, "O1", QStringLiteral("書式(&O)"));
     W1 = addItem(O1, "W1", QStringLiteral("右端で折り返す(&W)"));

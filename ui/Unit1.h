@@ -19,7 +19,8 @@ enum class TCloseAction { None, Free };
 // The main window. It holds no data of its own: the text and its modification flag live in Memo1,
 // the document's name in SaveDialog1's file name. Its handlers are thin glue over the generator,
 // the document commands and the edit, format and view commands.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);

@@ -12,7 +12,8 @@ TAboutBox* AboutBox = nullptr;
 namespace {
 
 // A panel with a lowered outer and a raised inner bevel, one pixel each.
-class TPanel : public QFrame {
+class TPanel : public QFrame
+{
 public:
     using QFrame::QFrame;
 
@@ -54,7 +55,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     Label2 = addLabel(Panel1, "Label2", QStringLiteral("著作者：ぬめら"), 64, 48);
     Label4 = addLabel(Panel1, "Label4", QStringLiteral("numera@example.com"), 64, 64);
     Label5 = addLabel(Panel1, "Label5", QStringLiteral("http://www.example.com/nuruka/"), 64, 80);
-    Label1 = addLabel(Panel1, "Label1", QStringLiteral("こんなところまで見てくれる人いるのか？"), 48, 112);
+    Label1 = addLabel(
+        Panel1, "Label1", QStringLiteral("こんなところまで見てくれる人いるのか？"), 48, 112);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

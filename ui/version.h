@@ -8,7 +8,8 @@ class QPushButton;
 
 // The About box: created once at start-up, hidden, and shown modally on demand. It closes by its
 // OK button, Enter or its close box; it has no cancel button, so Esc leaves it open.
-class TAboutBox : public QDialog {
+class TAboutBox : public QDialog
+{
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);

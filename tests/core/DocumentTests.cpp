@@ -60,7 +60,7 @@ TEST(DocumentText, TxtExtension)
         { "無題", "無題.txt" },
         { "", ".txt" },
     };
-    for (const auto &[path, withExtension] : cases)
+    for (const auto& [path, withExtension] : cases)
         EXPECT_EQ(withTxtExtension(path), withExtension) << path;
 }
 
@@ -72,7 +72,7 @@ TEST(DocumentText, NamesAndQuestions)
         { "/home/u/memo.txt", "/home/u/memo.txt - ヌルカ" },
         { "", " - ヌルカ" },
     };
-    for (const auto &[name, caption] : captions)
+    for (const auto& [name, caption] : captions)
         EXPECT_EQ(captionFor(name), caption);
 
     const std::pair<std::string, std::string> saveQuestions[] = {
@@ -80,14 +80,14 @@ TEST(DocumentText, NamesAndQuestions)
         { "/home/u/a b.txt",
             "ファイル /home/u/a b.txt の内容は更新されています。\r\n\r\n更新を保存しますか？" },
     };
-    for (const auto &[name, question] : saveQuestions)
+    for (const auto& [name, question] : saveQuestions)
         EXPECT_EQ(saveQuestion(name), question);
 
     const std::pair<std::string, std::string> overwriteQuestions[] = {
         { "/home/u/memo.txt", "/home/u/memo.txt は既に存在します。\r\n上書きしますか？" },
         { "/tmp/メモ.txt", "/tmp/メモ.txt は既に存在します。\r\n上書きしますか？" },
     };
-    for (const auto &[path, question] : overwriteQuestions)
+    for (const auto& [path, question] : overwriteQuestions)
         EXPECT_EQ(overwriteQuestion(path), question);
 }
 
@@ -105,7 +105,7 @@ TEST(DocumentFile, WrittenBytes)
         { u"\u2400\n", bytesOf({ 0, '\r', '\n' }) },
         { u"\uFEFFa", "?a" },
     };
-    for (const auto &[text, bytes] : cases) {
+    for (const auto& [text, bytes] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_EQ(fileFromText(text), bytes);
     }
@@ -126,7 +126,7 @@ TEST(DocumentFile, ReadText)
         // A byte-order mark is no part of the format: it stays text.
         { "\xEF\xBB\xBF", u"\uF7EF\uFF7B\uFF7F" },
     };
-    for (const auto &[bytes, text] : cases) {
+    for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_EQ(textFromFile(bytes), text);
     }
@@ -146,7 +146,7 @@ TEST(DocumentFile, LineBreaksAndNulsRoundTrip)
         "\x81\n\x82\r\x88\r\n",
         "\xEF\xBB\xBFtext\n",
     };
-    for (const std::string &bytes : cases) {
+    for (const std::string& bytes : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_EQ(openedAndSaved(bytes), withCrLf(bytes));
     }
@@ -163,8 +163,8 @@ bool isLeadByte(int byte)
 TEST(DocumentFile, EveryCodeRoundTrips)
 {
     int duplicates = 0;
-    const auto check = [&](const std::string &code) {
-        for (const std::string &bytes :
+    const auto check = [&](const std::string& code) {
+        for (const std::string& bytes :
             { code, "a" + code + "\r\n", "\n" + code + bytesOf({ 0 }) }) {
             const std::string written = openedAndSaved(bytes);
             if (written == withCrLf(bytes))

@@ -20,7 +20,7 @@ TEST(Errors, WithFullStop)
         { "abc", "abc." },
         { "", "" },
     };
-    for (const auto &[message, shown] : cases)
+    for (const auto& [message, shown] : cases)
         EXPECT_EQ(withFullStop(message), shown) << message;
 }
 
@@ -35,7 +35,7 @@ TEST(Errors, Messages)
         { ListIndexError(300).what(), "リストのインデックスが範囲を超えています (300)" },
         { TextTooLargeError().what(), "文字列の大きさが メモ の制限を越えました" },
     };
-    for (const auto &[message, expected] : cases)
+    for (const auto& [message, expected] : cases)
         EXPECT_EQ(message, expected);
 }
 

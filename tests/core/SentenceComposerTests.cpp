@@ -22,7 +22,7 @@ class Composer : public testing::Test
 protected:
     void SetUp() override { random.seed(1); }
 
-    void writeLists(const std::string &who, const std::string &where, const std::string &what)
+    void writeLists(const std::string& who, const std::string& where, const std::string& what)
     {
         folder.write("data/who.dat", who);
         folder.write("data/where.dat", where);
@@ -46,7 +46,7 @@ TEST_F(Composer, JoinsOneEntryOfEachListWithParticles)
         { sjis::encode(u"猫\r\n"), sjis::encode(u"屋上"), sjis::encode(u"踊った\r\n"),
             sjis::encode(u"猫が猫と屋上で踊った") },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
         writeLists(c.who, c.where, c.what);
         EXPECT_EQ(compose(), c.sentence);
@@ -116,17 +116,17 @@ TEST_F(Composer, MissingListThrowsFileOpenErrorWithItsFullPath)
         { { "where.dat", "what.dat" }, "where.dat" },
         { { "who.dat", "where.dat", "what.dat" }, "who.dat" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         writeLists("A\r\n", "B\r\n", "C\r\n");
-        for (const std::string &name : c.missing)
+        for (const std::string& name : c.missing)
             std::filesystem::remove(folder.path() / "data" / name);
         const std::string expected
             = "ファイル " + (folder.path() / "data" / c.named).string() + " は開けません";
         try {
             compose();
             ADD_FAILURE() << "no exception";
-        } catch (const FileOpenError &e) {
+        } catch (const FileOpenError& e) {
             EXPECT_EQ(e.what(), expected);
         }
     }
@@ -141,14 +141,14 @@ TEST_F(Composer, EmptyListThrowsListIndexError)
         { "what.dat", "" },
         { "what.dat", nulFirst },
     };
-    for (const auto &[name, bytes] : cases) {
+    for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         writeLists("A\r\n", "B\r\n", "C\r\n");
         folder.write("data/" + name, bytes);
         try {
             compose();
             ADD_FAILURE() << "no exception";
-        } catch (const ListIndexError &e) {
+        } catch (const ListIndexError& e) {
             EXPECT_STREQ(e.what(), "リストのインデックスが範囲を超えています (0)");
         }
     }

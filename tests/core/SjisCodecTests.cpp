@@ -106,7 +106,7 @@ TEST(Codec, KnownCodes)
         { "\xFA\x59", 0x2116, "\x87\x82" },
         { "\xFA\x5B", 0x2235, "\x81\xE6" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(c.character));
         EXPECT_EQ(sjis::decode(c.bytes), std::u16string(1, c.character));
         EXPECT_EQ(sjis::encode(std::u16string(1, c.character)), c.written);
@@ -126,7 +126,7 @@ TEST(Codec, EncodesOneWayMappings)
         { 0x00A3, "\x81\x92" },
         { 0x00AC, "\x81\xCA" },
     };
-    for (const auto &[character, written] : cases) {
+    for (const auto& [character, written] : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(character));
         EXPECT_EQ(sjis::encode(std::u16string(1, character)), written);
     }
@@ -151,7 +151,7 @@ TEST(Codec, InvalidBytesSurviveAsReservedCodePoints)
         { "\x81\x81\x40", u"\uFF1D@" },
         { bytesOf({ 0x81, 0x00 }), u"\uF781" + std::u16string(1, u'\0') },
     };
-    for (const auto &[bytes, text] : cases) {
+    for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_EQ(sjis::decode(bytes), text);
         EXPECT_EQ(sjis::encode(text), bytes);
@@ -173,7 +173,7 @@ TEST(Codec, DuplicateAfterLoneLeadByteReadsBackTheSame)
         { "\xEE\xEE\xA7", u"\uF7EE\u920A", "\xEE\xEE\xA7" },
         { "\xEA\xFA\x5B", u"\uF7EA\u2235", "\xEA\xFA\x5B" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         EXPECT_EQ(sjis::decode(c.bytes), c.text);
         EXPECT_EQ(sjis::encode(c.text), c.written);
@@ -196,7 +196,7 @@ TEST(Codec, UnencodableCharactersBecomeOneQuestionMarkEach)
         { u"\uF780\uF7FF", "\x80\xFF" },
         { std::u16string(1, u'\0'), bytesOf({ 0x00 }) },
     };
-    for (const auto &[text, bytes] : cases) {
+    for (const auto& [text, bytes] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_EQ(sjis::encode(text), bytes);
     }
@@ -247,7 +247,7 @@ TEST(Codec, FromOutside)
         { std::u16string(1, u'\0'), std::u16string(1, u'\0') },
         { u"", u"" },
     };
-    for (const auto &[text, kept] : cases) {
+    for (const auto& [text, kept] : cases) {
         SCOPED_TRACE(testing::PrintToString(sjis::encode(text)));
         EXPECT_EQ(sjis::fromOutside(text), kept);
     }

@@ -11,7 +11,7 @@ using namespace nuruka;
 
 namespace {
 
-std::vector<std::string> entriesOf(const StringList &list)
+std::vector<std::string> entriesOf(const StringList& list)
 {
     std::vector<std::string> entries;
     for (std::size_t i = 0; i < list.count(); ++i)
@@ -25,7 +25,7 @@ TEST(StringList, SplitsLines)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         std::string bytes;
         Entries entries;
     };
@@ -50,7 +50,7 @@ TEST(StringList, SplitsLines)
         { "no trimming", " a \t\r\n\x82\xA0 ", { " a \t", "\x82\xA0 " } },
         { "Shift_JIS trail byte 0x5C", "\x95\x5C\r\n", { "\x95\x5C" } },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StringList list;
         list.setText(c.bytes);
@@ -72,7 +72,7 @@ TEST(StringList, KeepsHugeListsAndLinesWhole)
         EXPECT_EQ(list.at(index), std::to_string(index));
 
     const std::string line(10 * 1024 * 1024, 'x');
-    for (const char *ending : { "", "\r\n", "\r" }) {
+    for (const char* ending : { "", "\r\n", "\r" }) {
         SCOPED_TRACE(testing::PrintToString(ending));
         list.setText(line + ending);
         ASSERT_EQ(list.count(), 1u);
@@ -92,17 +92,17 @@ TEST(StringList, IndexOutsideThrowsListIndexError)
 {
     StringList list;
     list.setText("a\nb");
-    const std::pair<long long, const char *> cases[] = {
+    const std::pair<long long, const char*> cases[] = {
         { -1, "リストのインデックスが範囲を超えています (-1)" },
         { 2, "リストのインデックスが範囲を超えています (2)" },
         { 1LL << 40, "リストのインデックスが範囲を超えています (1099511627776)" },
     };
-    for (const auto &[index, message] : cases) {
+    for (const auto& [index, message] : cases) {
         SCOPED_TRACE(index);
         try {
             list.at(index);
             ADD_FAILURE() << "no exception";
-        } catch (const ListIndexError &e) {
+        } catch (const ListIndexError& e) {
             EXPECT_STREQ(e.what(), message);
         }
     }
@@ -142,14 +142,14 @@ TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
     std::filesystem::create_directory(directory);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    for (const auto &path : { missing, directory, fifo }) {
+    for (const auto& path : { missing, directory, fifo }) {
         SCOPED_TRACE(path.string());
         const std::string expected = "ファイル " + path.string() + " は開けません";
         try {
             StringList list;
             list.loadFromFile(path);
             ADD_FAILURE() << "no exception";
-        } catch (const FileOpenError &e) {
+        } catch (const FileOpenError& e) {
             EXPECT_EQ(e.what(), expected);
         }
         EXPECT_THROW(readWholeFile(path), FileOpenError);
@@ -162,7 +162,7 @@ TEST(StringList, LoadErrorNamesThePathAsGiven)
         StringList list;
         list.loadFromFile("data/../nowhere.dat");
         ADD_FAILURE() << "no exception";
-    } catch (const FileOpenError &e) {
+    } catch (const FileOpenError& e) {
         EXPECT_STREQ(e.what(), "ファイル data/../nowhere.dat は開けません");
     }
 }

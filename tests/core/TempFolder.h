@@ -25,12 +25,12 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path &path() const { return m_path; }
+    const std::filesystem::path& path() const { return m_path; }
 
-    std::filesystem::path write(const std::filesystem::path &name, std::string_view bytes) const
+    std::filesystem::path write(const std::filesystem::path& name, std::string_view bytes) const
     {
         const std::filesystem::path file = m_path / name;
         std::filesystem::create_directories(file.parent_path());

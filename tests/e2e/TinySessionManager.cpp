@@ -20,7 +20,7 @@ namespace {
 SmsConn client = nullptr;
 IceConn clientConnection = nullptr;
 
-void report(const char *line)
+void report(const char* line)
 {
     std::printf("%s\n", line);
     std::fflush(stdout);
@@ -30,14 +30,14 @@ void report(const char *line)
 void ignoreIoError(IceConn)
 { }
 
-Bool acceptLocalHost(char *)
+Bool acceptLocalHost(char*)
 {
     return True;
 }
 
-Status registerClient(SmsConn connection, SmPointer, char *previousId)
+Status registerClient(SmsConn connection, SmPointer, char* previousId)
 {
-    char *id = SmsGenerateClientID(connection);
+    char* id = SmsGenerateClientID(connection);
     SmsRegisterClientReply(connection, id);
     std::free(id);
     std::free(previousId);
@@ -71,7 +71,7 @@ void saveYourselfDone(SmsConn, SmPointer, Bool success)
     report(success ? "save-yourself-done success" : "save-yourself-done failure");
 }
 
-void closeConnection(SmsConn connection, SmPointer, int count, char **reasons)
+void closeConnection(SmsConn connection, SmPointer, int count, char** reasons)
 {
     SmFreeReasons(count, reasons);
     IceConn ice = SmsGetIceConnection(connection);
@@ -83,14 +83,14 @@ void closeConnection(SmsConn connection, SmPointer, int count, char **reasons)
     report("closed");
 }
 
-void setProperties(SmsConn, SmPointer, int count, SmProp **properties)
+void setProperties(SmsConn, SmPointer, int count, SmProp** properties)
 {
     for (int i = 0; i < count; ++i)
         SmFreeProperty(properties[i]);
     std::free(properties);
 }
 
-void deleteProperties(SmsConn, SmPointer, int count, char **names)
+void deleteProperties(SmsConn, SmPointer, int count, char** names)
 {
     for (int i = 0; i < count; ++i)
         std::free(names[i]);
@@ -103,7 +103,7 @@ void getProperties(SmsConn connection, SmPointer)
 }
 
 Status newClient(
-    SmsConn connection, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **)
+    SmsConn connection, SmPointer, unsigned long* mask, SmsCallbacks* callbacks, char**)
 {
     std::memset(callbacks, 0, sizeof *callbacks);
     callbacks->register_client.callback = registerClient;
@@ -124,7 +124,7 @@ Status newClient(
     return 1;
 }
 
-void runCommand(const std::string &command)
+void runCommand(const std::string& command)
 {
     if (!client)
         return;
@@ -148,7 +148,7 @@ int main()
         return 1;
     }
     int listenerCount = 0;
-    IceListenObj *listeners = nullptr;
+    IceListenObj* listeners = nullptr;
     if (!IceListenForConnections(&listenerCount, &listeners, sizeof error, error)) {
         std::fprintf(stderr, "IceListenForConnections: %s\n", error);
         return 1;
@@ -157,7 +157,7 @@ int main()
     IceListenObj local = nullptr;
     for (int i = 0; i < listenerCount; ++i) {
         IceSetHostBasedAuthProc(listeners[i], acceptLocalHost);
-        char *address = IceGetListenConnectionString(listeners[i]);
+        char* address = IceGetListenConnectionString(listeners[i]);
         if (!local && std::strncmp(address, "local/", 6) == 0) {
             local = listeners[i];
             std::printf("SESSION_MANAGER=%s\n", address);

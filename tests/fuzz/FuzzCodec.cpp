@@ -17,9 +17,9 @@ bool mayHoldDuplicates(std::string_view bytes)
 
 // Decoding and encoding again gives back the input's bytes; where duplicates may occur, the same
 // number of bytes that read back as the same text.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::u16string text = nuruka::sjis::decode(bytes);
     const std::string again = nuruka::sjis::encode(text);
     if (!mayHoldDuplicates(bytes) && again != bytes)

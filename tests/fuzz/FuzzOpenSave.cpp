@@ -29,9 +29,9 @@ std::string withWindowsLineBreaks(std::string_view bytes)
 
 // Any file opened and saved again comes back byte for byte, apart from line breaks written as
 // CR LF; duplicate codes come back as the same text in Windows' code.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string saved = nuruka::fileFromText(nuruka::textFromFile(bytes));
     const std::string expected = withWindowsLineBreaks(bytes);
     if (expected.find_first_of("\x87\xED\xEE\xFA") == std::string::npos) {

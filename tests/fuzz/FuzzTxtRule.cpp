@@ -6,9 +6,9 @@
 
 // Whatever name the user types, Save As ends up with a path holding ".txt", and leaves alone a
 // path that already holds it.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view path(reinterpret_cast<const char *>(data), size);
+    const std::string_view path(reinterpret_cast<const char*>(data), size);
     const std::string named = nuruka::withTxtExtension(path);
     const bool had = path.find(".txt") != std::string_view::npos;
     if (named.find(".txt") == std::string::npos)

@@ -14,10 +14,10 @@ class About : public FormFixture
 {
 protected:
     // Opens the box through Help > About and answers it with the given step.
-    void showAbout(std::function<void(TAboutBox &)> answer)
+    void showAbout(std::function<void(TAboutBox&)> answer)
     {
         ModalDriver driver;
-        driver.then([answer](QWidget *window) {
+        driver.then([answer](QWidget* window) {
             EXPECT_EQ(window, AboutBox) << "the box created at start-up is shown every time";
             answer(*AboutBox);
             if (window->isVisible()) {
@@ -30,17 +30,17 @@ protected:
         EXPECT_FALSE(AboutBox->isVisible());
     }
 
-    static QWidget *focused(TAboutBox &box) { return box.focusWidget() ? box.focusWidget() : &box; }
+    static QWidget* focused(TAboutBox& box) { return box.focusWidget() ? box.focusWidget() : &box; }
 };
 
 TEST_F(About, LabelsSitOnThePanel)
 {
     struct Row
     {
-        QLabel *TAboutBox::*label;
-        const char *name;
+        QLabel* TAboutBox::*label;
+        const char* name;
         QPoint at;
-        const char *text;
+        const char* text;
     } rows[] = {
         { &TAboutBox::Label3, "Label3", { 64, 16 }, "ヌルカ　バージョン3.1415926" },
         { &TAboutBox::Label2, "Label2", { 64, 48 }, "著作者：ぬめら" },
@@ -48,8 +48,8 @@ TEST_F(About, LabelsSitOnThePanel)
         { &TAboutBox::Label5, "Label5", { 64, 80 }, nullptr },
         { &TAboutBox::Label1, "Label1", { 48, 112 }, "こんなところまで見てくれる人いるのか？" },
     };
-    for (const Row &row : rows) {
-        const QLabel *label = AboutBox->*row.label;
+    for (const Row& row : rows) {
+        const QLabel* label = AboutBox->*row.label;
         EXPECT_EQ(label->objectName().toStdString(), row.name);
         EXPECT_EQ(label->parentWidget(), AboutBox->Panel1) << row.name;
         EXPECT_EQ(label->pos(), row.at) << row.name;
@@ -83,18 +83,18 @@ TEST_F(About, IsAFixedSizeBoxWithADefaultOKButton)
 
 TEST_F(About, EscLeavesItOpenAndEnterOKOrTheCloseBoxCloseIt)
 {
-    const std::pair<const char *, std::function<void(TAboutBox &)>> closers[] = {
-        { "Enter", [](TAboutBox &box) { QTest::keyClick(focused(box), Qt::Key_Return); } },
+    const std::pair<const char*, std::function<void(TAboutBox&)>> closers[] = {
+        { "Enter", [](TAboutBox& box) { QTest::keyClick(focused(box), Qt::Key_Return); } },
         { "keypad Enter",
-            [](TAboutBox &box) {
+            [](TAboutBox& box) {
                 QTest::keyClick(focused(box), Qt::Key_Enter, Qt::KeypadModifier);
             } },
-        { "OK", [](TAboutBox &box) { QTest::mouseClick(box.OKButton, Qt::LeftButton); } },
-        { "close box", [](TAboutBox &box) { box.close(); } },
+        { "OK", [](TAboutBox& box) { QTest::mouseClick(box.OKButton, Qt::LeftButton); } },
+        { "close box", [](TAboutBox& box) { box.close(); } },
     };
-    for (const auto &[name, close] : closers) {
+    for (const auto& [name, close] : closers) {
         SCOPED_TRACE(name);
-        showAbout([&](TAboutBox &box) {
+        showAbout([&](TAboutBox& box) {
             QTest::keyClick(focused(box), Qt::Key_Escape);
             EXPECT_TRUE(box.isVisible()) << "Esc";
             close(box);
@@ -106,14 +106,14 @@ TEST_F(About, CentredTheFirstTimeThenShownWhereItWasLeft)
 {
     QPoint first;
     QPoint left;
-    showAbout([&](TAboutBox &box) {
+    showAbout([&](TAboutBox& box) {
         first = box.pos();
         const QPoint centre = box.screen()->availableGeometry().center();
         EXPECT_LT((box.geometry().center() - centre).manhattanLength(), 60)
             << box.geometry().center().x() << ',' << box.geometry().center().y();
         box.OKButton->click();
     });
-    showAbout([&](TAboutBox &box) {
+    showAbout([&](TAboutBox& box) {
         // Dragged by the user: the window system moves it, not the program.
         box.windowHandle()->setPosition(box.pos() + QPoint(-150, 90));
         QApplication::processEvents();
@@ -121,7 +121,7 @@ TEST_F(About, CentredTheFirstTimeThenShownWhereItWasLeft)
         EXPECT_NE(left, first);
         box.OKButton->click();
     });
-    showAbout([&](TAboutBox &box) {
+    showAbout([&](TAboutBox& box) {
         EXPECT_EQ(box.pos(), left);
         box.close();
     });

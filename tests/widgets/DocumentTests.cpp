@@ -34,7 +34,7 @@ const QString untitled = QStringLiteral("無題");
 
 using Steps = std::vector<ModalDriver::Step>;
 
-ModalDriver::Step saveQuestion(const QString &name, const QString &button)
+ModalDriver::Step saveQuestion(const QString& name, const QString& button)
 {
     return expectMessage(QStringLiteral("警告"),
         QStringLiteral("ファイル ") + name
@@ -42,28 +42,28 @@ ModalDriver::Step saveQuestion(const QString &name, const QString &button)
         button);
 }
 
-ModalDriver::Step overwriteQuestion(const QString &path, const QString &button)
+ModalDriver::Step overwriteQuestion(const QString& path, const QString& button)
 {
     return expectMessage(QStringLiteral("警告"),
         path + QStringLiteral(" は既に存在します。\n上書きしますか？"), button);
 }
 
-ModalDriver::Step errorBox(const QString &message)
+ModalDriver::Step errorBox(const QString& message)
 {
     return expectMessage(QStringLiteral("ヌルカ"), message, QStringLiteral("OK"));
 }
 
-QString cannotCreate(const QString &path)
+QString cannotCreate(const QString& path)
 {
     return QStringLiteral("ファイル ") + path + QStringLiteral(" を作成できません.");
 }
 
 // Checks that the save dialog opens showing the given name (in its folder when the name is a
 // path), then chooses a file in it.
-ModalDriver::Step saveDialogShowing(const QString &shown, const QString &choice)
+ModalDriver::Step saveDialogShowing(const QString& shown, const QString& choice)
 {
-    return [=](QWidget *window) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
+    return [=](QWidget* window) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
             const QString selected = dialog->selectedFiles().value(0);
             EXPECT_EQ(QFileInfo(shown).isAbsolute() ? selected.toStdString()
@@ -74,12 +74,12 @@ ModalDriver::Step saveDialogShowing(const QString &shown, const QString &choice)
     };
 }
 
-std::string sjis(const char *utf8)
+std::string sjis(const char* utf8)
 {
     return nuruka::toSjis(QString::fromUtf8(utf8));
 }
 
-std::optional<std::string> contentOf(const QString &path)
+std::optional<std::string> contentOf(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -88,7 +88,7 @@ std::optional<std::string> contentOf(const QString &path)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void writeFile(const QString &path, const std::string &bytes)
+void writeFile(const QString& path, const std::string& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
@@ -97,7 +97,7 @@ void writeFile(const QString &path, const std::string &bytes)
 }
 
 // The bytes a file has after being opened and saved: CR LF for every kind of line break.
-std::string withCrLf(const std::string &bytes)
+std::string withCrLf(const std::string& bytes)
 {
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -121,21 +121,21 @@ protected:
         FormFixture::SetUp();
     }
 
-    QString path(const QString &name) const { return folder.filePath(name); }
+    QString path(const QString& name) const { return folder.filePath(name); }
 
     // Runs a command while the driver answers the windows it opens in order. A window that no
     // step expects fails the test and is closed, so a wrong flow cannot hang the run.
-    void run(const std::function<void()> &command, const Steps &steps)
+    void run(const std::function<void()>& command, const Steps& steps)
     {
         ModalDriver driver;
-        for (const ModalDriver::Step &step : steps)
+        for (const ModalDriver::Step& step : steps)
             driver.then(step);
         QTimer watchdog;
         QObject::connect(&watchdog, &QTimer::timeout, [&driver] {
-            QWidget *window = QApplication::activeModalWidget();
+            QWidget* window = QApplication::activeModalWidget();
             if (!driver.done() || !window)
                 return;
-            const auto *box = qobject_cast<QMessageBox *>(window);
+            const auto* box = qobject_cast<QMessageBox*>(window);
             ADD_FAILURE() << "unexpected " << window->metaObject()->className() << ' '
                           << (box ? box->text().toStdString() : std::string());
             window->close();
@@ -145,30 +145,30 @@ protected:
         EXPECT_TRUE(driver.done()) << "a window that was expected did not open";
     }
 
-    void newDocument(const Steps &steps = {})
+    void newDocument(const Steps& steps = {})
     {
         run([this] { form->New1->trigger(); }, steps);
     }
-    void open(const Steps &steps)
+    void open(const Steps& steps)
     {
         run([this] { form->Open1->trigger(); }, steps);
     }
-    void save(const Steps &steps = {})
+    void save(const Steps& steps = {})
     {
         run([this] { form->Save1->trigger(); }, steps);
     }
-    void saveAs(const Steps &steps)
+    void saveAs(const Steps& steps)
     {
         run([this] { form->SaveAs1->trigger(); }, steps);
     }
-    void close(const Steps &steps)
+    void close(const Steps& steps)
     {
         run([this] { form->Exit1->trigger(); }, steps);
     }
 
-    void openFile(const QString &file) { open({ chooseFile(file) }); }
+    void openFile(const QString& file) { open({ chooseFile(file) }); }
 
-    void edit(const QString &content)
+    void edit(const QString& content)
     {
         form->Memo1->replaceText(content);
         form->Memo1->setModified(true);
@@ -176,13 +176,13 @@ protected:
 
     std::string caption() const { return form->windowTitle().toStdString(); }
     std::string name() const { return form->SaveDialog1->FileName.toStdString(); }
-    static std::string captionOf(const QString &name)
+    static std::string captionOf(const QString& name)
     {
         return (name + QStringLiteral(" - ヌルカ")).toStdString();
     }
 
     // The document is still the edited, unsaved one under the given name.
-    void expectStillEdited(const QString &content, const QString &documentName)
+    void expectStillEdited(const QString& content, const QString& documentName)
     {
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(text().toStdString(), content.toStdString());
@@ -191,7 +191,7 @@ protected:
         EXPECT_EQ(caption(), captionOf(documentName));
     }
 
-    QStringList entries(const QString &subfolder = QString()) const
+    QStringList entries(const QString& subfolder = QString()) const
     {
         return QDir(path(subfolder))
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -206,51 +206,51 @@ enum class Command { New, Open, Close };
 
 struct Answer
 {
-    const char *name;
+    const char* name;
     // The steps that give the answer, with the test's files "old.txt" (existing) and "memo".
-    Steps (*steps)(const QTemporaryDir &folder);
+    Steps (*steps)(const QTemporaryDir& folder);
     bool goesOn;
     // The file that ends up holding the text, if any.
-    const char *written;
+    const char* written;
 };
 
 const Answer answers[] = {
-    { "No", [](const QTemporaryDir &) -> Steps { return { saveQuestion(untitled, no) }; }, true,
+    { "No", [](const QTemporaryDir&) -> Steps { return { saveQuestion(untitled, no) }; }, true,
         nullptr },
-    { "Cancel", [](const QTemporaryDir &) -> Steps { return { saveQuestion(untitled, cancel) }; },
+    { "Cancel", [](const QTemporaryDir&) -> Steps { return { saveQuestion(untitled, cancel) }; },
         false, nullptr },
-    { "Escape", [](const QTemporaryDir &) -> Steps { return { pressKey(Qt::Key_Escape) }; }, false,
+    { "Escape", [](const QTemporaryDir&) -> Steps { return { pressKey(Qt::Key_Escape) }; }, false,
         nullptr },
     { "YesSaved",
-        [](const QTemporaryDir &folder) -> Steps {
+        [](const QTemporaryDir& folder) -> Steps {
             return { saveQuestion(untitled, yes), chooseFile(folder.filePath("memo")) };
         },
         true, "memo.txt" },
     { "YesDialogCancelled",
-        [](const QTemporaryDir &) -> Steps {
+        [](const QTemporaryDir&) -> Steps {
             return { saveQuestion(untitled, yes), chooseFile(QString()) };
         },
         false, nullptr },
     { "YesOverwriteAccepted",
-        [](const QTemporaryDir &folder) -> Steps {
+        [](const QTemporaryDir& folder) -> Steps {
             return { saveQuestion(untitled, yes), chooseFile(folder.filePath("old.txt")),
                 overwriteQuestion(folder.filePath("old.txt"), yes) };
         },
         true, "old.txt" },
     { "YesOverwriteDeclined",
-        [](const QTemporaryDir &folder) -> Steps {
+        [](const QTemporaryDir& folder) -> Steps {
             return { saveQuestion(untitled, yes), chooseFile(folder.filePath("old.txt")),
                 overwriteQuestion(folder.filePath("old.txt"), no) };
         },
         false, nullptr },
     { "YesOverwriteCancelled",
-        [](const QTemporaryDir &folder) -> Steps {
+        [](const QTemporaryDir& folder) -> Steps {
             return { saveQuestion(untitled, yes), chooseFile(folder.filePath("old.txt")),
                 overwriteQuestion(folder.filePath("old.txt"), cancel) };
         },
         false, nullptr },
     { "YesSaveFailed",
-        [](const QTemporaryDir &folder) -> Steps {
+        [](const QTemporaryDir& folder) -> Steps {
             return { saveQuestion(untitled, yes), chooseFile(folder.filePath("missing/memo")),
                 errorBox(cannotCreate(folder.filePath("missing/memo.txt"))) };
         },
@@ -286,7 +286,7 @@ TEST_P(SaveQuestion, AnswerDecidesWhetherTheCommandGoesOn)
     }
 
     const std::string editedBytes = "\x95\xD2\x8F\x57\r\n\x8D\xCF\x82\xDD";
-    const auto holdsText = [&](const char *file) {
+    const auto holdsText = [&](const char* file) {
         return answer.written && std::string_view(answer.written) == file;
     };
     EXPECT_EQ(contentOf(path(QStringLiteral("memo.txt"))),
@@ -315,9 +315,9 @@ TEST_P(SaveQuestion, AnswerDecidesWhetherTheCommandGoesOn)
     }
 }
 
-std::string questionCaseName(const testing::TestParamInfo<SaveQuestion::ParamType> &info)
+std::string questionCaseName(const testing::TestParamInfo<SaveQuestion::ParamType>& info)
 {
-    const char *commands[] = { "New", "Open", "Close" };
+    const char* commands[] = { "New", "Open", "Close" };
     return std::string(commands[static_cast<int>(std::get<0>(info.param))])
         + std::get<1>(info.param).name;
 }
@@ -420,10 +420,10 @@ TEST_F(Documents, SaveAs)
 {
     struct Case
     {
-        const char *typed;
-        const char *existing;
+        const char* typed;
+        const char* existing;
         std::optional<QString> overwriteAnswer;
-        const char *written;
+        const char* written;
     };
     const Case cases[] = {
         { "memo", nullptr, std::nullopt, "memo.txt" },
@@ -436,11 +436,11 @@ TEST_F(Documents, SaveAs)
         { "a.txt.bak", nullptr, std::nullopt, "a.txt.bak" },
         { "a.txt.bak", "a.txt.bak", no, nullptr },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typed << " over " << (c.existing ? c.existing : "-"));
         QTemporaryDir caseFolder(path(QStringLiteral("case-XXXXXX")));
         const auto in
-            = [&](const char *file) { return caseFolder.filePath(QString::fromUtf8(file)); };
+            = [&](const char* file) { return caseFolder.filePath(QString::fromUtf8(file)); };
         if (c.existing)
             writeFile(in(c.existing), "old");
         form->Memo1->replaceText(QString());
@@ -471,7 +471,7 @@ TEST_F(Documents, SaveAs)
 class WriteDenied
 {
 public:
-    explicit WriteDenied(const QString &path)
+    explicit WriteDenied(const QString& path)
         : m_path(QFile::encodeName(path).toStdString())
     {
         struct stat status
@@ -506,8 +506,8 @@ public:
         if (m_mode)
             ::chmod(m_path.c_str(), *m_mode);
     }
-    WriteDenied(const WriteDenied &) = delete;
-    WriteDenied &operator=(const WriteDenied &) = delete;
+    WriteDenied(const WriteDenied&) = delete;
+    WriteDenied& operator=(const WriteDenied&) = delete;
 
     bool denied() const { return ::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) != 0; }
 
@@ -535,8 +535,8 @@ public:
         ::setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit m_old {};
@@ -558,7 +558,7 @@ protected:
     }
 
     // The document's folder holds what it held before: no temporary file is left behind.
-    void expectNothingChanged(const QStringList &folderBefore)
+    void expectNothingChanged(const QStringList& folderBefore)
     {
         EXPECT_EQ(contentOf(file()), oldBytes);
         EXPECT_EQ(entries(QStringLiteral("doc")), folderBefore);
@@ -635,17 +635,17 @@ TEST_F(Documents, ChosenFileChangesWhileTheOverwriteQuestionIsOpen)
 {
     struct Case
     {
-        const char *name;
-        void (*change)(const QString &target);
+        const char* name;
+        void (*change)(const QString& target);
         bool written;
     };
     const Case cases[] = {
-        { "file-deleted", [](const QString &target) { QFile::remove(target); }, true },
+        { "file-deleted", [](const QString& target) { QFile::remove(target); }, true },
         { "folder-deleted",
-            [](const QString &target) { QDir(QFileInfo(target).path()).removeRecursively(); },
+            [](const QString& target) { QDir(QFileInfo(target).path()).removeRecursively(); },
             false },
         { "folder-in-its-place",
-            [](const QString &target) {
+            [](const QString& target) {
                 QFile::remove(target);
                 QDir().mkdir(target);
             },
@@ -655,7 +655,7 @@ TEST_F(Documents, ChosenFileChangesWhileTheOverwriteQuestionIsOpen)
     const std::string currentBytes = "current\r\n";
     const QString edited = QStringLiteral("新しい\n内容");
     const std::string editedBytes = sjis("新しい\r\n内容");
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(current, currentBytes);
         form->Memo1->setModified(false);
@@ -666,7 +666,7 @@ TEST_F(Documents, ChosenFileChangesWhileTheOverwriteQuestionIsOpen)
         ASSERT_TRUE(QDir().mkpath(path(caseFolder)));
         writeFile(target, "old");
 
-        Steps steps { chooseFile(target), [&](QWidget *window) {
+        Steps steps { chooseFile(target), [&](QWidget* window) {
                          c.change(target);
                          overwriteQuestion(target, yes)(window);
                      } };
@@ -699,7 +699,7 @@ TEST_F(Documents, ChosenFileChangesWhileTheOverwriteQuestionIsOpen)
 class SmallDisk
 {
 public:
-    SmallDisk(const QString &folder, const char *options)
+    SmallDisk(const QString& folder, const char* options)
         : m_folder(QFile::encodeName(folder).toStdString())
     {
         QDir().mkpath(folder);
@@ -713,11 +713,11 @@ public:
         if (m_mounted)
             ::umount2(m_folder.c_str(), MNT_DETACH);
     }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool mounted() const { return m_mounted; }
-    const std::string &error() const { return m_error; }
+    const std::string& error() const { return m_error; }
 
 private:
     std::string m_folder;
@@ -727,7 +727,7 @@ private:
 
 // Takes what is left of a disk, as another program would: every free block in one file, or every
 // free inode as empty files. Returns the files made, so that the room can be given back.
-QStringList fillBlocks(const QString &folder)
+QStringList fillBlocks(const QString& folder)
 {
     const QString filler = folder + QStringLiteral("/filler");
     const int fd
@@ -739,7 +739,7 @@ QStringList fillBlocks(const QString &folder)
     return { filler };
 }
 
-QStringList fillInodes(const QString &folder)
+QStringList fillInodes(const QString& folder)
 {
     QStringList fillers;
     for (int i = 0; i < 1000; ++i) {
@@ -761,9 +761,9 @@ TEST_F(Documents, SaveOnAFullDisk)
 {
     struct Case
     {
-        const char *name;
-        const char *options;
-        QStringList (*fill)(const QString &folder);
+        const char* name;
+        const char* options;
+        QStringList (*fill)(const QString& folder);
         bool noNewFile;
     };
     const Case cases[] = {
@@ -772,7 +772,7 @@ TEST_F(Documents, SaveOnAFullDisk)
     };
     const std::string oldBytes = sjis("古い\r\n内容\r\n");
     const QString edited = QStringLiteral("新しい\n内容");
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString caseFolder = QString::fromLatin1(c.name);
         SmallDisk disk(path(caseFolder), c.options);
@@ -793,7 +793,7 @@ TEST_F(Documents, SaveOnAFullDisk)
         EXPECT_EQ(entries(caseFolder), before);
         expectStillEdited(edited, file);
 
-        for (const QString &filler : fillers)
+        for (const QString& filler : fillers)
             QFile::remove(filler);
         save();
         EXPECT_EQ(contentOf(file), sjis("新しい\r\n内容"));
@@ -900,7 +900,7 @@ TEST_F(Documents, FilesRoundTripThroughTheWindow)
         if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
             random.push_back(static_cast<char>(value));
     }
-    const std::pair<const char *, std::string> cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         { "random bytes", random },
         { "NUL bytes", std::string("a\0b\0\0\r\n\0", 8) },
         { "only NUL", std::string(3, '\0') },
@@ -911,7 +911,7 @@ TEST_F(Documents, FilesRoundTripThroughTheWindow)
         { "empty", "" },
     };
     const QString file = path(QStringLiteral("round.txt"));
-    for (const auto &[what, bytes] : cases) {
+    for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         writeFile(file, bytes);
         openFile(file);
@@ -924,7 +924,7 @@ TEST_F(Documents, FilesRoundTripThroughTheWindow)
 // wait for an answer: nothing is asked and nothing is written.
 TEST_F(Documents, SessionEndWithoutInteractionAsksNothing)
 {
-    auto *manager = qApp->findChild<QSessionManager *>();
+    auto* manager = qApp->findChild<QSessionManager*>();
     ASSERT_NE(manager, nullptr);
     ASSERT_FALSE(manager->allowsInteraction());
     edit(QStringLiteral("unsaved"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-void select(TMemo &memo, int anchor, int position)
+void select(TMemo& memo, int anchor, int position)
 {
     QTextCursor cursor = memo.textCursor();
     cursor.setPosition(anchor);
@@ -17,31 +17,31 @@ void select(TMemo &memo, int anchor, int position)
     memo.setTextCursor(cursor);
 }
 
-QClipboard &clipboard()
+QClipboard& clipboard()
 {
     return *QGuiApplication::clipboard();
 }
 
 // Opens the text area's context menu as the menu key would, and returns it while it is shown.
-QMenu *openContextMenu(TMemo &memo)
+QMenu* openContextMenu(TMemo& memo)
 {
     const QPoint at = memo.cursorRect().center();
     QContextMenuEvent event(QContextMenuEvent::Keyboard, at, memo.mapToGlobal(at));
     QApplication::sendEvent(&memo, &event);
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-QAction *contextItem(QMenu &menu, const char *name)
+QAction* contextItem(QMenu& menu, const char* name)
 {
-    return menu.findChild<QAction *>(QString::fromLatin1(name));
+    return menu.findChild<QAction*>(QString::fromLatin1(name));
 }
 
 // Picks an item of the context menu; the menu closes as it does after a click.
-void chooseFromContextMenu(TMemo &memo, const char *name)
+void chooseFromContextMenu(TMemo& memo, const char* name)
 {
-    QMenu *menu = openContextMenu(memo);
+    QMenu* menu = openContextMenu(memo);
     ASSERT_NE(menu, nullptr);
-    QAction *item = contextItem(*menu, name);
+    QAction* item = contextItem(*menu, name);
     ASSERT_NE(item, nullptr) << name;
     item->trigger();
     menu->close();
@@ -51,7 +51,7 @@ void chooseFromContextMenu(TMemo &memo, const char *name)
 struct Command
 {
     Qt::Key key;
-    QAction *TForm1::*item;
+    QAction* TForm1::*item;
 };
 
 const Command cut { Qt::Key_X, &TForm1::Cut1 };
@@ -64,7 +64,7 @@ enum class Route { Key, Menu };
 class EditCommands : public FormFixture, public testing::WithParamInterface<Route>
 {
 protected:
-    void run(const Command &command)
+    void run(const Command& command)
     {
         if (GetParam() == Route::Key)
             QTest::keyClick(form->Memo1, command.key, Qt::ControlModifier);
@@ -125,10 +125,10 @@ TEST_P(EditCommands, PasteReplacesTheSelectionOrInsertsAtTheCaret)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         int anchor;
         int position;
-        const char *expected;
+        const char* expected;
         int caretAfter;
     } cases[] = {
         { "selection", 2, 9, "onkeephree", 6 },
@@ -136,7 +136,7 @@ TEST_P(EditCommands, PasteReplacesTheSelectionOrInsertsAtTheCaret)
         { "caret", 3, 3, "onekeep\ntwo\nthree", 7 },
         { "caret at the end", 13, 13, "one\ntwo\nthreekeep", 17 },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         prepareSelection();
         select(*form->Memo1, c.anchor, c.position);
         run(paste);
@@ -149,7 +149,7 @@ TEST_P(EditCommands, PasteReplacesTheSelectionOrInsertsAtTheCaret)
 
 TEST_P(EditCommands, WithoutASelectionCutCopyAndDeleteDoNothing)
 {
-    for (const Command *command : { &cut, &copy, &erase }) {
+    for (const Command* command : { &cut, &copy, &erase }) {
         prepareSelection();
         select(*form->Memo1, 5, 5);
         run(*command);
@@ -165,13 +165,13 @@ TEST_P(EditCommands, PasteWithNoTextOnTheClipboardChangesNothing)
     const std::function<void()> emptyClipboards[] = {
         [] { clipboard().clear(); },
         [] {
-            auto *image = new QMimeData;
+            auto* image = new QMimeData;
             image->setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
             clipboard().setMimeData(image);
         },
         [] { clipboard().setText(QString()); },
     };
-    for (const auto &empty : emptyClipboards) {
+    for (const auto& empty : emptyClipboards) {
         for (const int anchor : { 2, 9 }) {
             prepareSelection();
             select(*form->Memo1, anchor, 9);
@@ -185,7 +185,7 @@ TEST_P(EditCommands, PasteWithNoTextOnTheClipboardChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByKeyAndByMenu, EditCommands, testing::Values(Route::Key, Route::Menu),
-    [](const testing::TestParamInfo<Route> &info) {
+    [](const testing::TestParamInfo<Route>& info) {
         return info.param == Route::Key ? "ShortcutKey" : "MenuItem";
     });
 
@@ -196,12 +196,12 @@ class Paste : public FormFixture
 // breaks made the text area's own, and none of it is taken for typing.
 TEST_F(Paste, EveryRouteKeepsOnlyWhatCodePage932Holds)
 {
-    const std::pair<const char *, std::function<void(TForm1 &)>> routes[] = {
-        { "Ctrl+V", [](TForm1 &f) { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); } },
+    const std::pair<const char*, std::function<void(TForm1&)>> routes[] = {
+        { "Ctrl+V", [](TForm1& f) { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); } },
         { "Shift+Insert",
-            [](TForm1 &f) { QTest::keyClick(f.Memo1, Qt::Key_Insert, Qt::ShiftModifier); } },
-        { "Edit menu", [](TForm1 &f) { f.Paste1->trigger(); } },
-        { "context menu", [](TForm1 &f) { chooseFromContextMenu(*f.Memo1, "edit-paste"); } },
+            [](TForm1& f) { QTest::keyClick(f.Memo1, Qt::Key_Insert, Qt::ShiftModifier); } },
+        { "Edit menu", [](TForm1& f) { f.Paste1->trigger(); } },
+        { "context menu", [](TForm1& f) { chooseFromContextMenu(*f.Memo1, "edit-paste"); } },
     };
     const std::pair<QString, QString> cases[] = {
         { QStringLiteral("日本語ＡＢ①ｶﾅ\tx"), QStringLiteral("日本語ＡＢ①ｶﾅ\tx") },
@@ -211,8 +211,8 @@ TEST_F(Paste, EveryRouteKeepsOnlyWhatCodePage932Holds)
         { QStringLiteral("\u301C"), QStringLiteral("\uFF5E") },
         { QStringLiteral("x\r\ny\rz\n"), QStringLiteral("x\ny\nz\n") },
     };
-    for (const auto &[route, pasteBy] : routes) {
-        for (const auto &[clipboardText, kept] : cases) {
+    for (const auto& [route, pasteBy] : routes) {
+        for (const auto& [clipboardText, kept] : cases) {
             form->Memo1->replaceText(QStringLiteral("[]"));
             select(*form->Memo1, 1, 1);
             clipboard().setText(clipboardText);
@@ -234,7 +234,7 @@ TEST_F(SelectAll, SelectsEverythingUnlessEverythingIsSelected)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         int anchor;
         int position;
         bool selectsAll;
@@ -246,7 +246,7 @@ TEST_F(SelectAll, SelectsEverythingUnlessEverythingIsSelected)
         { "all", 0, 5, false },
         { "all, selected backwards", 5, 0, false },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         form->Memo1->replaceText(QStringLiteral("ab\ncd"));
         select(*form->Memo1, c.anchor, c.position);
         toggle();
@@ -281,7 +281,7 @@ TEST_F(SelectAll, ClearingScrollsTheCaretAtTheStartIntoView)
         lines << QStringLiteral("行%1").arg(i);
     form->Memo1->replaceText(lines.join(u'\n'));
     toggle();
-    QScrollBar *bar = form->Memo1->verticalScrollBar();
+    QScrollBar* bar = form->Memo1->verticalScrollBar();
     bar->setValue(bar->maximum());
     ASSERT_GT(bar->value(), 0);
     toggle();
@@ -305,7 +305,7 @@ class ContextMenu : public FormFixture
 protected:
     void TearDown() override
     {
-        if (QWidget *popup = QApplication::activePopupWidget())
+        if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         FormFixture::TearDown();
     }
@@ -313,7 +313,7 @@ protected:
 
 TEST_F(ContextMenu, SpeaksJapanese)
 {
-    const std::pair<const char *, QString> items[] = {
+    const std::pair<const char*, QString> items[] = {
         { "edit-undo", QStringLiteral("元に戻す") },
         { "edit-cut", QStringLiteral("切り取り") },
         { "edit-copy", QStringLiteral("コピー") },
@@ -321,10 +321,10 @@ TEST_F(ContextMenu, SpeaksJapanese)
         { "edit-delete", QStringLiteral("削除") },
         { "select-all", QStringLiteral("すべてを選択") },
     };
-    QMenu *menu = openContextMenu(*form->Memo1);
+    QMenu* menu = openContextMenu(*form->Memo1);
     ASSERT_NE(menu, nullptr);
-    for (const auto &[name, caption] : items) {
-        const QAction *item = contextItem(*menu, name);
+    for (const auto& [name, caption] : items) {
+        const QAction* item = contextItem(*menu, name);
         ASSERT_NE(item, nullptr) << name;
         EXPECT_TRUE(item->text().startsWith(caption)) << item->text().toStdString();
     }
@@ -337,7 +337,7 @@ TEST_F(ContextMenu, OffersPasteExactlyWhenTheClipboardHoldsText)
             clipboard().setText(QStringLiteral("x"));
         else
             clipboard().clear();
-        QMenu *menu = openContextMenu(*form->Memo1);
+        QMenu* menu = openContextMenu(*form->Memo1);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(contextItem(*menu, "edit-paste")->isEnabled(), holdsText);
         menu->close();
@@ -349,7 +349,7 @@ TEST_F(ContextMenu, TypedSentencesLeaveNothingToUndo)
     for (int i = 0; i < 50; ++i)
         QTest::keyClick(form->Memo1, Qt::Key_K);
     EXPECT_EQ(form->Memo1->document()->availableUndoSteps(), 0);
-    QMenu *menu = openContextMenu(*form->Memo1);
+    QMenu* menu = openContextMenu(*form->Memo1);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(contextItem(*menu, "edit-undo")->isEnabled());
 }
@@ -368,7 +368,7 @@ TEST_F(ContextMenu, UndoTakesBackTheLastEditOnly)
     chooseFromContextMenu(*form->Memo1, "edit-undo");
     EXPECT_EQ(text(), typed + u'X');
 
-    QMenu *menu = openContextMenu(*form->Memo1);
+    QMenu* menu = openContextMenu(*form->Memo1);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(contextItem(*menu, "edit-undo")->isEnabled());
     menu->close();

@@ -7,13 +7,15 @@
 
 namespace {
 
-struct Keystroke {
+struct Keystroke
+{
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
 };
 
-class Keystrokes : public FormFixture { };
+class Keystrokes : public FormFixture
+{ };
 
 TEST_F(Keystrokes, EveryCharacterIsDiscardedAndAppendsOneSentence)
 {
@@ -81,7 +83,8 @@ TEST_F(Keystrokes, MenuShortcutsNeverReachTheTextAsCharacters)
 
 TEST_F(Keystrokes, AppendFollowsTheLineBreakAtTheEnd)
 {
-    struct Case {
+    struct Case
+    {
         const char* before;
         const char* after;
     } cases[] = {

@@ -6,9 +6,11 @@
 
 namespace {
 
-class MainWindow : public FormFixture { };
+class MainWindow : public FormFixture
+{ };
 
-struct MenuRow {
+struct MenuRow
+{
     const char* name;
     const char* caption;
     const char* shortcut;
@@ -128,7 +130,8 @@ TEST_F(MainWindow, JapaneseFontsStandInForTheWindowsOnes)
 {
     const QFontInfo memo(form->Memo1->font());
     EXPECT_NE(memo.family(), QStringLiteral("FixedSys"));
-    EXPECT_TRUE(QFontMetrics(form->Memo1->font()).inFont(QChar(u'あ'))) << memo.family().toStdString();
+    EXPECT_TRUE(QFontMetrics(form->Memo1->font()).inFont(QChar(u'あ')))
+        << memo.family().toStdString();
     EXPECT_TRUE(QFontMetrics(form->FontDialog1->Font).inFont(QChar(u'漢')));
 }
 

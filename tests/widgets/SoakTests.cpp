@@ -16,7 +16,7 @@ long long heapInUse()
     return static_cast<long long>(mallinfo2().uordblks);
 }
 
-std::set<QString> shippedList(const char *name)
+std::set<QString> shippedList(const char* name)
 {
     nuruka::StringList list;
     list.loadFromFile(std::string(NURUKA_SHIPPED_DATA) + "/" + name);
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         FormFixture::SetUp();
-        for (const char *name : { "who.dat", "where.dat", "what.dat" }) {
+        for (const char* name : { "who.dat", "where.dat", "what.dat" }) {
             QFile shipped(
                 QString::fromUtf8(NURUKA_SHIPPED_DATA) + u'/' + QString::fromLatin1(name));
             ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
@@ -42,18 +42,18 @@ protected:
 };
 
 // Whether the line is person が person と place で action, each taken whole from its list.
-bool isSentence(const QString &line, const std::set<QString> &who, const std::set<QString> &where,
-    const std::set<QString> &what)
+bool isSentence(const QString& line, const std::set<QString>& who, const std::set<QString>& where,
+    const std::set<QString>& what)
 {
-    for (const QString &first : who) {
+    for (const QString& first : who) {
         if (!line.startsWith(first + u'が'))
             continue;
         const QString rest = line.mid(first.size() + 1);
-        for (const QString &second : who) {
+        for (const QString& second : who) {
             if (!rest.startsWith(second + u'と'))
                 continue;
             const QString tail = rest.mid(second.size() + 1);
-            for (const QString &place : where) {
+            for (const QString& place : where) {
                 if (tail.startsWith(place + u'で') && what.count(tail.mid(place.size() + 1)))
                     return true;
             }
@@ -75,7 +75,7 @@ TEST_F(Soak, TwoHundredThousandKeystrokesAppendAsManyWellFormedSentences)
     const std::set<QString> who = shippedList("who.dat");
     const std::set<QString> where = shippedList("where.dat");
     const std::set<QString> what = shippedList("what.dat");
-    QTextDocument *document = form->Memo1->document();
+    QTextDocument* document = form->Memo1->document();
     ASSERT_EQ(document->blockCount(), 1 + keystrokes + 1); // the old line, the new ones, the end
     EXPECT_EQ(document->firstBlock().text(), QStringLiteral("既にある行"));
     EXPECT_EQ(document->lastBlock().text(), QString());

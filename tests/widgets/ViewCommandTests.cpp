@@ -65,10 +65,10 @@ TEST_F(WordWrap, KeepsTextAndFlagAndReturnsToTheStart)
 class FontCommand : public FormFixture
 {
 protected:
-    static ModalDriver::Step onFontDialog(std::function<void(QFontDialog &)> answer)
+    static ModalDriver::Step onFontDialog(std::function<void(QFontDialog&)> answer)
     {
-        return [answer](QWidget *window) {
-            auto *dialog = qobject_cast<QFontDialog *>(window);
+        return [answer](QWidget* window) {
+            auto* dialog = qobject_cast<QFontDialog*>(window);
             if (!dialog) {
                 ADD_FAILURE() << "expected a font dialog, got "
                               << window->metaObject()->className();
@@ -79,7 +79,7 @@ protected:
         };
     }
 
-    void chooseFont(std::function<void(QFontDialog &)> answer)
+    void chooseFont(std::function<void(QFontDialog&)> answer)
     {
         ModalDriver driver;
         driver.then(onFontDialog(std::move(answer)));
@@ -88,7 +88,7 @@ protected:
     }
 
     // The family that actually draws the font, not one that fontconfig would fall back to.
-    static bool japaneseFace(const QFont &font)
+    static bool japaneseFace(const QFont& font)
     {
         return QFontDatabase::writingSystems(QFontInfo(font).family())
             .contains(QFontDatabase::Japanese);
@@ -98,7 +98,7 @@ protected:
 TEST_F(FontCommand, FirstOpensOnItsOwnFontInAJapaneseFace)
 {
     const QFont formFont = form->font();
-    chooseFont([](QFontDialog &dialog) {
+    chooseFont([](QFontDialog& dialog) {
         const QFont shown = dialog.currentFont();
         EXPECT_TRUE(japaneseFace(shown)) << QFontInfo(shown).family().toStdString();
         EXPECT_EQ(QFontInfo(shown).pixelSize(), 12) << shown.toString().toStdString();
@@ -117,7 +117,7 @@ TEST_F(FontCommand, TheChosenFontTakesOverTheWholeTextAndIsOfferedNextTime)
     form->Memo1->selectAll();
     const QFont formFont = form->font();
     const QFont chosen(QFontInfo(QFont(QStringLiteral("IPAGothic"))).family(), 20);
-    chooseFont([&](QFontDialog &dialog) {
+    chooseFont([&](QFontDialog& dialog) {
         dialog.setCurrentFont(chosen);
         dialog.accept();
     });
@@ -127,7 +127,7 @@ TEST_F(FontCommand, TheChosenFontTakesOverTheWholeTextAndIsOfferedNextTime)
     EXPECT_EQ(form->Memo1->document()->defaultFont(), memoFont);
     EXPECT_EQ(form->font(), formFont);
 
-    chooseFont([&](QFontDialog &dialog) {
+    chooseFont([&](QFontDialog& dialog) {
         EXPECT_EQ(dialog.currentFont().family(), chosen.family());
         EXPECT_EQ(dialog.currentFont().pointSize(), 20);
         dialog.reject();
@@ -140,7 +140,7 @@ TEST_F(FontCommand, CancelChangesNothing)
     const QFont memoFont = form->Memo1->font();
     const QFont dialogFont = form->FontDialog1->Font;
     const QFont formFont = form->font();
-    chooseFont([](QFontDialog &dialog) {
+    chooseFont([](QFontDialog& dialog) {
         dialog.setCurrentFont(QFont(QStringLiteral("IPAGothic"), 30));
         dialog.reject();
     });

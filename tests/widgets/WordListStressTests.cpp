@@ -17,12 +17,12 @@
 
 namespace {
 
-std::filesystem::path fileSystemPath(const QString &path)
+std::filesystem::path fileSystemPath(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-bool canOpen(const QString &path)
+bool canOpen(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
@@ -39,7 +39,7 @@ class ActingAsNobody
 public:
     ActingAsNobody()
     {
-        const passwd *nobody = ::getpwnam("nobody");
+        const passwd* nobody = ::getpwnam("nobody");
         if (!nobody)
             return;
         ::setfsgid(nobody->pw_gid);
@@ -53,8 +53,8 @@ public:
         ::setfsuid(0);
         ::setfsgid(0);
     }
-    ActingAsNobody(const ActingAsNobody &) = delete;
-    ActingAsNobody &operator=(const ActingAsNobody &) = delete;
+    ActingAsNobody(const ActingAsNobody&) = delete;
+    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
 
     bool switched() const { return m_switched; }
 
@@ -68,7 +68,7 @@ template <std::size_t size> std::string bytes(const char (&literal)[size])
     return std::string(literal, size - 1);
 }
 
-const char *const listNames[] = { "who.dat", "where.dat", "what.dat" };
+const char* const listNames[] = { "who.dat", "where.dat", "what.dat" };
 
 // Lists of any size and content, with whatever was put in place of a list removed afterwards so
 // that the next test can write its lists again.
@@ -77,7 +77,7 @@ class WordListStress : public FormFixture
 protected:
     void TearDown() override
     {
-        for (const char *name : listNames) {
+        for (const char* name : listNames) {
             std::error_code ignored;
             std::filesystem::remove_all(fileSystemPath(wordListPath(name)), ignored);
         }
@@ -91,33 +91,33 @@ protected:
 // turn: a fault in a later list must not let the entries already drawn from earlier lists through.
 struct Fault
 {
-    const char *name;
-    void (*make)(const char *list);
+    const char* name;
+    void (*make)(const char* list);
     bool indexError;
     bool needsNonRoot;
 };
 
 const Fault faults[] = {
-    { "Missing", [](const char *list) { removeWordList(list); }, false, false },
-    { "Empty", [](const char *list) { writeWordListBytes(list, ""); }, true, false },
+    { "Missing", [](const char* list) { removeWordList(list); }, false, false },
+    { "Empty", [](const char* list) { writeWordListBytes(list, ""); }, true, false },
     { "Folder",
-        [](const char *list) {
+        [](const char* list) {
             removeWordList(list);
             std::filesystem::create_directory(fileSystemPath(wordListPath(list)));
         },
         false, false },
     { "Unreadable",
-        [](const char *list) { ::chmod(QFile::encodeName(wordListPath(list)).constData(), 0); },
+        [](const char* list) { ::chmod(QFile::encodeName(wordListPath(list)).constData(), 0); },
         false, true },
 };
 
-void PrintTo(const Fault &fault, std::ostream *out)
+void PrintTo(const Fault& fault, std::ostream* out)
 {
     *out << fault.name;
 }
 
 class ListFault : public WordListStress,
-                  public testing::WithParamInterface<std::tuple<Fault, const char *>>
+                  public testing::WithParamInterface<std::tuple<Fault, const char*>>
 { };
 
 TEST_P(ListFault, IsReportedAndAppendsNothingUntilTheListIsWhole)
@@ -137,7 +137,7 @@ TEST_P(ListFault, IsReportedAndAppendsNothingUntilTheListIsWhole)
         }
         if (canOpen(wordListPath(list)))
             GTEST_SKIP() << "this user reads a file of mode 000";
-        for (const char *other : listNames) {
+        for (const char* other : listNames) {
             if (std::string_view(other) != list && !canOpen(wordListPath(other)))
                 GTEST_SKIP() << "the other lists cannot be read as this user either";
         }
@@ -163,7 +163,7 @@ TEST_P(ListFault, IsReportedAndAppendsNothingUntilTheListIsWhole)
 
 INSTANTIATE_TEST_SUITE_P(EveryList, ListFault,
     testing::Combine(testing::ValuesIn(faults), testing::ValuesIn(listNames)),
-    [](const testing::TestParamInfo<ListFault::ParamType> &info) {
+    [](const testing::TestParamInfo<ListFault::ParamType>& info) {
         const std::string list = std::get<1>(info.param);
         return std::get<0>(info.param).name + list.substr(0, list.find('.'));
     });

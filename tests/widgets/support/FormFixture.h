@@ -3,8 +3,8 @@
 #include "TFileDialogs.h"
 #include "TMemo.h"
 #include "Unit1.h"
-#include "version.h"
 #include "WordListFiles.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QTest>
@@ -13,7 +13,8 @@
 
 // A shown, active main window with the one-entry lists A / B / C, so every sentence is
 // AがAとBでC, and the About box created beside it as at start-up.
-class FormFixture : public testing::Test {
+class FormFixture : public testing::Test
+{
 protected:
     void SetUp() override
     {

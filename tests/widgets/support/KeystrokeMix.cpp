@@ -6,7 +6,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
-void KeystrokeMix::typeOne(TMemo &memo)
+void KeystrokeMix::typeOne(TMemo& memo)
 {
     static constexpr Qt::Key controlLetters[]
         = { Qt::Key_A, Qt::Key_B, Qt::Key_E, Qt::Key_F, Qt::Key_Q, Qt::Key_W, Qt::Key_Y };

@@ -14,7 +14,7 @@ public:
         : m_random(seed)
     { }
 
-    void typeOne(TMemo &memo);
+    void typeOne(TMemo& memo);
 
 private:
     std::mt19937_64 m_random;

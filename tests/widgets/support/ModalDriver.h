@@ -8,7 +8,8 @@
 
 // Answers the program's modal windows from a timer, the way a user would, one step for each window
 // in the order they open. Tests queue steps before the command that opens the windows.
-class ModalDriver {
+class ModalDriver
+{
 public:
     using Step = std::function<void(QWidget* window)>;
 

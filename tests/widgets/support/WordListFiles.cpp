@@ -8,7 +8,8 @@
 
 QString wordListPath(const char* name)
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/") + QString::fromLatin1(name);
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/")
+        + QString::fromLatin1(name);
 }
 
 void writeWordListBytes(const char* name, const std::string& bytes)
