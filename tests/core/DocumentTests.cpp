@@ -1,5 +1,6 @@
 #include "DocumentFile.h"
 #include "DocumentText.h"
+#include "ExpectedBytes.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -8,32 +9,6 @@
 using namespace nuruka;
 
 namespace {
-
-std::string bytesOf(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values)
-        bytes.push_back(static_cast<char>(value));
-    return bytes;
-}
-
-// The bytes a file should have after being opened and saved: every CR LF, lone CR and lone LF
-// becomes CR LF. Neither byte can be the second byte of a two-byte code, so this holds for any
-// bytes, not only for text.
-std::string withCrLf(std::string_view bytes)
-{
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            out += "\r\n";
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
 
 std::string openedAndSaved(std::string_view bytes)
 {
@@ -101,8 +76,8 @@ TEST(DocumentFile, WrittenBytes)
         { u"a\n\nb\n", "a\r\n\r\nb\r\n" },
         { u"あ\nい", "\x82\xA0\r\n\x82\xA2" },
         { u"ｶﾅ漢字", "\xB6\xC5\x8A\xBF\x8E\x9A" },
-        { u"a\u2400b", bytesOf({ 'a', 0, 'b' }) },
-        { u"\u2400\n", bytesOf({ 0, '\r', '\n' }) },
+        { u"a\u2400b", expected::bytesOf({ 'a', 0, 'b' }) },
+        { u"\u2400\n", expected::bytesOf({ 0, '\r', '\n' }) },
         { u"\uFEFFa", "?a" },
     };
     for (const auto& [text, bytes] : cases) {
@@ -120,7 +95,7 @@ TEST(DocumentFile, ReadText)
         { "a\rb", u"a\nb" },
         { "\r\r\n\n\n\r", u"\n\n\n\n\n" },
         { "a\r", u"a\n" },
-        { bytesOf({ 0, 'a', 0, 0 }), u"\u2400a\u2400\u2400" },
+        { expected::bytesOf({ 0, 'a', 0, 0 }), u"\u2400a\u2400\u2400" },
         { "\x82\xA0\r\n", u"あ\n" },
         { "\x81\r\n", u"\uF781\n" },
         // A byte-order mark is no part of the format: it stays text.
@@ -140,15 +115,15 @@ TEST(DocumentFile, LineBreaksAndNulsRoundTrip)
         "a\rb\rc\r",
         "a\r\nb\nc\rd\n\re\r\r\nf",
         "\n\n\r\r",
-        bytesOf({ 0 }),
-        bytesOf({ 'a', 0, '\n', 0, 0, '\r', 'b', 0 }),
-        bytesOf({ 0x81, 0, 0x82, 0xA0, 0, 0x82, '\r', 0x82 }),
+        expected::bytesOf({ 0 }),
+        expected::bytesOf({ 'a', 0, '\n', 0, 0, '\r', 'b', 0 }),
+        expected::bytesOf({ 0x81, 0, 0x82, 0xA0, 0, 0x82, '\r', 0x82 }),
         "\x81\n\x82\r\x88\r\n",
         "\xEF\xBB\xBFtext\n",
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
-        EXPECT_EQ(openedAndSaved(bytes), withCrLf(bytes));
+        EXPECT_EQ(openedAndSaved(bytes), expected::withCrLf(bytes));
     }
 }
 
@@ -165,24 +140,25 @@ TEST(DocumentFile, EveryCodeRoundTrips)
     int duplicates = 0;
     const auto check = [&](const std::string& code) {
         for (const std::string& bytes :
-            { code, "a" + code + "\r\n", "\n" + code + bytesOf({ 0 }) }) {
+            { code, "a" + code + "\r\n", "\n" + code + expected::bytesOf({ 0 }) }) {
             const std::string written = openedAndSaved(bytes);
-            if (written == withCrLf(bytes))
+            if (written == expected::withCrLf(bytes))
                 continue;
             ASSERT_EQ(code.size(), 2u) << testing::PrintToString(bytes);
-            ASSERT_EQ(written.size(), withCrLf(bytes).size()) << testing::PrintToString(bytes);
+            ASSERT_EQ(written.size(), expected::withCrLf(bytes).size())
+                << testing::PrintToString(bytes);
             EXPECT_EQ(textFromFile(written), textFromFile(bytes)) << testing::PrintToString(bytes);
             if (bytes == code)
                 ++duplicates;
         }
     };
     for (int byte = 0; byte < 256; ++byte)
-        check(bytesOf({ byte }));
+        check(expected::bytesOf({ byte }));
     for (int lead = 0; lead < 256; ++lead) {
         if (!isLeadByte(lead))
             continue;
         for (int trail = 0; trail < 256; ++trail)
-            check(bytesOf({ lead, trail }));
+            check(expected::bytesOf({ lead, trail }));
     }
     EXPECT_EQ(duplicates, 398);
 }
@@ -207,10 +183,10 @@ TEST(DocumentFile, RandomBytesRoundTrip)
             if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
                 withoutDuplicates.push_back(static_cast<char>(value));
         }
-        EXPECT_EQ(openedAndSaved(withoutDuplicates), withCrLf(withoutDuplicates));
+        EXPECT_EQ(openedAndSaved(withoutDuplicates), expected::withCrLf(withoutDuplicates));
 
         const std::string written = openedAndSaved(any);
-        EXPECT_EQ(written.size(), withCrLf(any).size());
+        EXPECT_EQ(written.size(), expected::withCrLf(any).size());
         EXPECT_EQ(textFromFile(written), textFromFile(any));
     }
 }

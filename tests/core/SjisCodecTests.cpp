@@ -1,3 +1,4 @@
+#include "ExpectedBytes.h"
 #include "SjisCodec.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,6 @@
 using namespace nuruka;
 
 namespace {
-
-std::string bytesOf(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values)
-        bytes.push_back(static_cast<char>(value));
-    return bytes;
-}
 
 bool isLeadByte(int byte)
 {
@@ -29,7 +22,7 @@ TEST(Codec, EveryCodeDecodesAndEncodesAgain)
     int validCodes = 0;
     for (int byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
-        const std::string bytes = bytesOf({ byte });
+        const std::string bytes = expected::bytesOf({ byte });
         const std::u16string text = sjis::decode(bytes);
         ASSERT_EQ(text.size(), 1u);
         EXPECT_EQ(sjis::encode(text), bytes);
@@ -46,12 +39,12 @@ TEST(Codec, EveryCodeDecodesAndEncodesAgain)
             continue;
         for (int trail = 0; trail < 256; ++trail) {
             SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
-            const std::string bytes = bytesOf({ lead, trail });
+            const std::string bytes = expected::bytesOf({ lead, trail });
             const std::u16string text = sjis::decode(bytes);
             const std::string written = sjis::encode(text);
             if (text.size() == 2) {
                 EXPECT_EQ(text[0], sjis::reservedBase + lead);
-                EXPECT_EQ(text.substr(1), sjis::decode(bytesOf({ trail })));
+                EXPECT_EQ(text.substr(1), sjis::decode(expected::bytesOf({ trail })));
                 EXPECT_EQ(written, bytes);
                 continue;
             }
@@ -79,7 +72,7 @@ TEST(Codec, KnownCodes)
         std::string written;
     };
     const Case cases[] = {
-        { bytesOf({ 0x00 }), 0x0000, bytesOf({ 0x00 }) },
+        { expected::bytesOf({ 0x00 }), 0x0000, expected::bytesOf({ 0x00 }) },
         { "\x5C", 0x005C, "\x5C" },
         { "\x7E", 0x007E, "\x7E" },
         { "\xA6", 0xFF66, "\xA6" },
@@ -149,7 +142,7 @@ TEST(Codec, InvalidBytesSurviveAsReservedCodePoints)
         { "\xEF\x40", u"\uF7EF@" },
         { "\x85\x82\xA0", u"\uF785\u3042" },
         { "\x81\x81\x40", u"\uFF1D@" },
-        { bytesOf({ 0x81, 0x00 }), u"\uF781" + std::u16string(1, u'\0') },
+        { expected::bytesOf({ 0x81, 0x00 }), u"\uF781" + std::u16string(1, u'\0') },
     };
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
@@ -194,7 +187,7 @@ TEST(Codec, UnencodableCharactersBecomeOneQuestionMarkEach)
         { u"\uE758", "?" },
         { u"\uF77F", "?" },
         { u"\uF780\uF7FF", "\x80\xFF" },
-        { std::u16string(1, u'\0'), bytesOf({ 0x00 }) },
+        { std::u16string(1, u'\0'), expected::bytesOf({ 0x00 }) },
     };
     for (const auto& [text, bytes] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));

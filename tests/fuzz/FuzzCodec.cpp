@@ -1,19 +1,9 @@
+#include "ExpectedBytes.h"
 #include "SjisCodec.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-namespace {
-
-// Every duplicate code of code page 932 starts with one of these bytes; only there may encoding
-// choose another code than the one that was read.
-bool mayHoldDuplicates(std::string_view bytes)
-{
-    return bytes.find_first_of("\x87\xED\xEE\xFA") != std::string_view::npos;
-}
-
-} // namespace
 
 // Decoding and encoding again gives back the input's bytes; where duplicates may occur, the same
 // number of bytes that read back as the same text.
@@ -22,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::u16string text = nuruka::sjis::decode(bytes);
     const std::string again = nuruka::sjis::encode(text);
-    if (!mayHoldDuplicates(bytes) && again != bytes)
+    if (!expected::mayHoldDuplicates(bytes) && again != bytes)
         std::abort();
     if (again.size() != bytes.size() || nuruka::sjis::decode(again) != text)
         std::abort();

@@ -13,7 +13,7 @@ mkdir -p "$out"
 core_sources=("$root/platform/SjisCodec.cpp" "$root/platform/StringList.cpp" "$root/platform/Errors.cpp"
   "$root/document/DocumentText.cpp" "$root/document/DocumentFile.cpp" "$build/platform/Cp932Tables.cpp")
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -I "$root/platform" -I "$root/document")
+  -I "$root/platform" -I "$root/document" -I "$root/tests/support")
 
 # The core is compiled once; each target links against it.
 if [ ! -f "$out/core.a" ] || [ -n "$(find "${core_sources[@]}" -newer "$out/core.a" -print -quit)" ]; then

@@ -1,3 +1,4 @@
+#include "ExpectedBytes.h"
 #include "FormFixture.h"
 #include "ModalDriver.h"
 #include "QtText.h"
@@ -94,22 +95,6 @@ void writeFile(const QString& path, const std::string& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
         static_cast<qint64>(bytes.size()));
-}
-
-// The bytes a file has after being opened and saved: CR LF for every kind of line break.
-std::string withCrLf(const std::string& bytes)
-{
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            out += "\r\n";
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            out += bytes[i];
-        }
-    }
-    return out;
 }
 
 class Documents : public FormFixture
@@ -916,7 +901,7 @@ TEST_F(Documents, FilesRoundTripThroughTheWindow)
         writeFile(file, bytes);
         openFile(file);
         save();
-        EXPECT_EQ(contentOf(file), withCrLf(bytes));
+        EXPECT_EQ(contentOf(file), expected::withCrLf(bytes));
     }
 }
 
