@@ -20,7 +20,7 @@ measure() {
   start=$(date +%s%N)
   "$program" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
+  until timeout 2 xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
   ticks=$(cpu_ticks "$pid")
   while [ "$idle" -lt 3 ]; do
     sleep 0.02

@@ -29,9 +29,7 @@ void deleteSelection(TMemo& memo)
 void toggleSelectAll(TMemo& memo)
 {
     if (memo.selLength() == memo.textLength()) {
-        QTextCursor cursor = memo.textCursor();
-        cursor.setPosition(cursor.selectionStart());
-        memo.setTextCursor(cursor);
+        memo.setSelLength(0);
         memo.ensureCursorVisible();
     } else {
         memo.selectAll();

@@ -15,7 +15,7 @@ std::vector<std::string> entriesOf(const StringList& list)
 {
     std::vector<std::string> entries;
     for (std::size_t i = 0; i < list.count(); ++i)
-        entries.push_back(list.at(static_cast<long long>(i)));
+        entries.emplace_back(list.at(static_cast<long long>(i)));
     return entries;
 }
 

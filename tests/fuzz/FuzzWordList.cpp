@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t kept = bytes.find('\0') == std::string_view::npos ? size : bytes.find('\0');
     std::size_t total = 0;
     for (std::size_t i = 0; i < list.count(); ++i) {
-        const std::string& entry = list.at(static_cast<long long>(i));
-        if (entry.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        const std::string_view entry = list.at(static_cast<long long>(i));
+        if (entry.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
             std::abort();
         total += entry.size();
     }
