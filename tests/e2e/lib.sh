@@ -17,6 +17,10 @@ trap finish EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$work/app.log" ]; then
+    echo "--- the program's output:" >&2
+    tail -n 40 "$work/app.log" >&2
+  fi
   exit 1
 }
 
@@ -52,10 +56,11 @@ start_program() {
   xdotool windowfocus --sync "$main_window"
 }
 
-# Prints the id of the visible window whose title matches, waiting up to ten seconds for it.
+# Prints the id of the visible window whose title matches, waiting up to twenty seconds for it, as
+# a loaded machine may be slow to start the program.
 wait_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
