@@ -47,10 +47,12 @@ write_list() {
   printf '%s\n' "$2" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 > "$work/app/data/$1.dat"
 }
 
-# Starts the program from the given working folder and waits for its main window.
+# Starts the program (the installed copy unless another is named) from the given working folder and
+# waits for its main window.
 start_program() {
-  local folder=$1
-  (cd "$folder" && HOME="$work/home" exec "$work/app/nuruka") >"$work/app.log" 2>&1 &
+  local folder=$1 executable=${2:-$work/app/nuruka}
+  mkdir -p "$work/home"
+  (cd "$folder" && HOME="$work/home" exec "$executable") >"$work/app.log" 2>&1 &
   app_pid=$!
   main_window=$(wait_window '無題 - ヌルカ')
   xdotool windowfocus --sync "$main_window"
@@ -77,6 +79,26 @@ wait_dialog() {
     sleep 0.1
   done
   fail "no dialog appeared"
+}
+
+# Types a name into the file dialog that has just been asked for, over what it shows, and
+# confirms it.
+choose_file() {
+  local dialog
+  dialog=$(wait_dialog)
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+}
+
+# Answers the question box with the access key of a button: y, n, or Escape for Cancel.
+answer_question() {
+  local question
+  question=$(wait_window '警告')
+  xdotool windowfocus --sync "$question"
+  xdotool key "$1"
+  wait_window_gone '警告'
 }
 
 # Without a window manager nobody hands the focus back when a dialog closes.

@@ -23,11 +23,7 @@ start_program "$work/docs"
 
 # File > Open, the path typed into the name box.
 xdotool key --delay 100 alt+f o
-dialog=$(wait_dialog)
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 30 "$file"
-xdotool key Return
+choose_file "$file"
 wait_window "$file - ヌルカ" >/dev/null
 focus_main
 
@@ -41,9 +37,7 @@ wait_window "$file - ヌルカ" >/dev/null
 # Another sentence, then File > Exit: the save question names the file, and Yes saves it there.
 xdotool type --delay 30 'k'
 xdotool key --delay 100 alt+f x
-question=$(wait_window '警告')
-xdotool windowfocus --sync "$question"
-xdotool key y
+answer_question y
 wait_exit
 printf '一行目\r\nヌル\0の後\r\n最後\r\nAがAとBでC\r\nAがAとBでC' | iconv -f UTF-8 -t CP932 > "$work/closed"
 wait_bytes "$work/closed" "$file"

@@ -33,14 +33,6 @@ ask() {
   echo "$1" >&"${manager[1]}"
 }
 
-answer_question() {
-  local question
-  question=$(wait_window '警告')
-  xdotool windowfocus --sync "$question"
-  xdotool key "$1"
-  wait_window_gone '警告'
-}
-
 line=$(next_report)
 export "${line?}"
 [ -n "${SESSION_MANAGER:-}" ] || fail "no session manager address: $line"
@@ -63,11 +55,7 @@ xdotool search --onlyvisible --name '無題 - ヌルカ' >/dev/null || fail "the
 focus_main
 ask logout
 answer_question y
-dialog=$(wait_dialog)
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 30 memo
-xdotool key Return
+choose_file memo
 [ "$(logout_outcome)" = agreed ] || fail "after Yes the program must agree to end"
 ask cancel
 wait_file "$work/docs/memo.txt"

@@ -12,11 +12,7 @@ xdotool type --delay 30 'ab'
 xdotool key --delay 30 Return BackSpace ctrl+b Tab Left ctrl+z F5
 # File > Save on an untitled document asks for a name; ".txt" is added.
 xdotool key --delay 100 alt+f s
-dialog=$(wait_dialog)
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 30 memo
-xdotool key Return
+choose_file memo
 wait_file "$work/docs/memo.txt"
 wait_window "$work/docs/memo.txt - ヌルカ" >/dev/null
 focus_main
@@ -26,9 +22,7 @@ cmp <(repeat_line 'AがAとBでC' 5) "$work/docs/memo.txt" || fail "saved bytes 
 # More typing, then File > Exit: the save question comes; No ends the program unsaved.
 xdotool type --delay 30 'z'
 xdotool key --delay 100 alt+f x
-question=$(wait_window '警告')
-xdotool windowfocus --sync "$question"
-xdotool key n
+answer_question n
 wait_exit
 cmp <(repeat_line 'AがAとBでC' 5) "$work/docs/memo.txt" || fail "No must not save"
 echo PASS

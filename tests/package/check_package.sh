@@ -59,18 +59,11 @@ alternatives() {
 sentence="^($(alternatives who))が($(alternatives who))と($(alternatives where))で($(alternatives what))$"
 
 start_x
-mkdir -p "$work/elsewhere" "$work/home"
-(cd "$work/elsewhere" && HOME="$work/home" exec "$root/usr/bin/nuruka") >"$work/app.log" 2>&1 &
-app_pid=$!
-main_window=$(wait_window '無題 - ヌルカ')
-xdotool windowfocus --sync "$main_window"
+mkdir -p "$work/elsewhere"
+start_program "$work/elsewhere" "$root/usr/bin/nuruka"
 xdotool type --delay 30 'a'
 xdotool key --delay 100 alt+f s
-dialog=$(wait_dialog)
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 30 memo
-xdotool key Return
+choose_file memo
 wait_file "$work/elsewhere/memo.txt"
 wait_window "$work/elsewhere/memo.txt - ヌルカ" >/dev/null
 focus_main
