@@ -29,13 +29,6 @@ bool hasFile(const DocumentParts& document)
     return name != untitled() && QFileInfo(name).isFile();
 }
 
-void writeAndName(DocumentParts document, const QString& path)
-{
-    storeDocument(path, document.memo.toPlainText());
-    setName(document, path);
-    document.memo.setModified(false);
-}
-
 } // namespace
 
 Saved save(DocumentParts document)
@@ -61,7 +54,9 @@ Saved saveAs(DocumentParts document)
         && askQuestion(QString::fromStdString(overwriteQuestion(path.toStdString())))
             != Answer::Yes)
         return Saved::NotWritten;
-    writeAndName(document, path);
+    storeDocument(path, document.memo.toPlainText());
+    setName(document, path);
+    document.memo.setModified(false);
     return Saved::Written;
 }
 
