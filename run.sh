@@ -16,11 +16,10 @@ fi
 scripts/install-deps "${no_display_packages[@]}"
 port=5900
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
-exec 3< <(Xvnc -displayfd 1 -geometry 1024x768 -depth 24 -nolisten tcp -localhost \
-  -interface 127.0.0.1 -rfbport "$port" -SecurityTypes None 2>build/vnc.log & echo "pid $!"; wait)
-read -r line <&3
-vnc_pid=${line#pid }
-trap 'kill "$vnc_pid" 2>/dev/null || true' EXIT
-read -r display <&3 || { echo "The VNC server did not start; see build/vnc.log." >&2; exit 1; }
+source scripts/x-server.sh
+trap 'kill "${x_server_pid:-}" 2>/dev/null || true' EXIT
+start_x_server Xvnc -geometry 1024x768 -depth 24 -nolisten tcp -localhost -interface 127.0.0.1 \
+  -rfbport "$port" -SecurityTypes None 2>build/vnc.log \
+  || { echo "The VNC server did not start; see build/vnc.log." >&2; exit 1; }
 echo "No display: ヌルカ is on VNC at 127.0.0.1:$port (connect with a VNC viewer)"
-DISPLAY=:$display QT_QPA_PLATFORM=xcb build/nuruka
+QT_QPA_PLATFORM=xcb build/nuruka

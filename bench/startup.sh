@@ -7,10 +7,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-15}
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
-read -r line <&3; xvfb_pid=${line#pid }
-read -r line <&3; export DISPLAY=:$line
-trap 'kill $xvfb_pid 2>/dev/null' EXIT
+source "$(dirname "$0")/../scripts/x-server.sh"
+start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp 2>/dev/null
+trap 'kill $x_server_pid 2>/dev/null' EXIT
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 

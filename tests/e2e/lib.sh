@@ -2,6 +2,8 @@
 # folder of its own with the word lists the test chooses, and waiting for its windows.
 # Sourced by each test; the program under test is the first argument of the test.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../scripts/x-server.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-server.sh"
 
 program=$1
 work=$(mktemp -d)
@@ -25,12 +27,8 @@ fail() {
 }
 
 start_x() {
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
-  local line
-  read -r line <&3
-  xvfb_pid=${line#pid }
-  read -r line <&3
-  export DISPLAY=:$line
+  start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp 2>/dev/null || fail "Xvfb did not start"
+  xvfb_pid=$x_server_pid
 }
 
 # Installs the program in $work/app with the given word lists (UTF-8 text, one entry per line),

@@ -1,0 +1,13 @@
+# Sourced by the scripts that need an X server of their own.
+#
+# start_x_server SERVER [ARGUMENT...] starts the server on a free display and sets x_server_pid and
+# DISPLAY once it accepts connections; it returns non-zero when the server never reports its
+# display. The subshell prints its own pid and then becomes the server, so that line always comes
+# before the display number the server writes when ready.
+start_x_server() {
+  exec 3< <(echo "$BASHPID"; exec "$@" -displayfd 1)
+  read -r x_server_pid <&3
+  local display
+  read -r display <&3 || return 1
+  export DISPLAY=:$display
+}
