@@ -37,4 +37,15 @@ constexpr bool isReserved(char16_t c)
     return c >= reservedBase + 0x80 && c <= reservedBase + 0xFF;
 }
 
+// A code that is one of several codes of the same character is held as that character followed
+// by an invisible marker saying which of its codes the file had, so that saving writes the file's
+// own bytes back. Caret movement, deletion and copying treat the character and its marker as one.
+constexpr char16_t firstCodeMarker = 0xFE00;
+constexpr char16_t lastCodeMarker = 0xFE02;
+
+constexpr bool isCodeMarker(char16_t c)
+{
+    return c >= firstCodeMarker && c <= lastCodeMarker;
+}
+
 } // namespace nuruka::sjis
