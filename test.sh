@@ -8,14 +8,26 @@ source scripts/packages.sh
 scripts/install-deps "${build_packages[@]}" "${test_packages[@]}"
 jobs=$(nproc)
 
+# ctest counts a skipped case apart from the passed ones but does not say why it was skipped;
+# this prints each one with the reason it gave.
+report_skips() {
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3; reason = "" }
+    /: Skipped$/ { getline; reason = $0 }
+    /^SKIPPED: / { reason = substr($0, 10) }
+    /^Skip regular expression found/ { print "skipped: " name ": " reason }' \
+    "$1/Testing/Temporary/LastTest.log"
+}
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+report_skips build
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-O1 $sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 (source tests/sanitizers/env.sh && ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE soak)
+report_skips build-sanitize
 
 tests/fuzz/run-fuzzers.sh build "${NURUKA_FUZZ_SECONDS:-60}"

@@ -42,9 +42,9 @@ done
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
 launcher="$root/usr/share/applications/nuruka.desktop"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$launcher" || fail "the launcher does not validate"
-fi
+command -v desktop-file-validate >/dev/null ||
+  fail "desktop-file-validate is missing: install desktop-file-utils (./test.sh does)"
+desktop-file-validate "$launcher" || fail "the launcher does not validate"
 # The launcher names the command and the icon; both must be what the package installs.
 grep -qx 'Exec=nuruka' "$launcher" || fail "the launcher does not start the nuruka command"
 grep -qx 'Icon=nuruka' "$launcher" || fail "the launcher does not use the nuruka icon"

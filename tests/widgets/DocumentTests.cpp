@@ -599,18 +599,25 @@ TEST_F(SaveFailures, PathThatIsAFolder)
     expectNothingChanged(before);
 }
 
+// A write past the file size limit fails like one on a full disk. A text larger than the file's
+// write buffer fails while it is written; a smaller one waits in the buffer and fails only when
+// the buffer is written out, which must happen before the file is allowed to replace the old one.
 TEST_F(SaveFailures, WriteThatFailsHalfWay)
 {
-    const QStringList before = entries(QStringLiteral("doc"));
-    const QString large = QStringLiteral("新しい\n内容") + QString(100000, u'x');
-    edit(large);
-    {
-        FileSizeLimit limit(8192);
-        save({ errorBox(QStringLiteral("ストリームへの書き込みエラー.")) });
+    const int limit = 4096;
+    for (const int length : { 100000, 8000 }) {
+        SCOPED_TRACE(length);
+        const QStringList before = entries(QStringLiteral("doc"));
+        const QString edited = QStringLiteral("新しい\n内容") + QString(length, u'x');
+        edit(edited);
+        {
+            FileSizeLimit lowered(limit);
+            save({ errorBox(QStringLiteral("ストリームへの書き込みエラー.")) });
+        }
+        EXPECT_EQ(contentOf(file()), oldBytes);
+        EXPECT_EQ(entries(QStringLiteral("doc")), before);
+        expectStillEdited(edited, file());
     }
-    EXPECT_EQ(contentOf(file()), oldBytes);
-    EXPECT_EQ(entries(QStringLiteral("doc")), before);
-    expectStillEdited(large, file());
 }
 
 // What the save dialog chose changes while the overwrite question is open, so Yes meets what is
@@ -762,7 +769,7 @@ TEST_F(Documents, SaveOnAFullDisk)
         const QString caseFolder = QString::fromLatin1(c.name);
         SmallDisk disk(path(caseFolder), c.options);
         if (!disk.mounted())
-            GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.error();
+            GTEST_SKIP() << "mounting a small tmpfs needs root: " << disk.error();
         const QString file = path(caseFolder + QStringLiteral("/old.txt"));
         writeFile(file, oldBytes);
         form->Memo1->setModified(false);

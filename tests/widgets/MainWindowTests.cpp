@@ -130,9 +130,11 @@ TEST_F(MainWindow, JapaneseFontsStandInForTheWindowsOnes)
 {
     const QFontInfo memo(form->Memo1->font());
     EXPECT_NE(memo.family(), QStringLiteral("FixedSys"));
+    const char* const needs = " has no Japanese; is fonts-ipafont-gothic installed?";
     EXPECT_TRUE(QFontMetrics(form->Memo1->font()).inFont(QChar(u'あ')))
-        << memo.family().toStdString();
-    EXPECT_TRUE(QFontMetrics(form->FontDialog1->Font).inFont(QChar(u'漢')));
+        << memo.family().toStdString() << needs;
+    EXPECT_TRUE(QFontMetrics(form->FontDialog1->Font).inFont(QChar(u'漢')))
+        << QFontInfo(form->FontDialog1->Font).family().toStdString() << needs;
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_P(ListFault, IsReportedAndAppendsNothingUntilTheListIsWhole)
             GTEST_SKIP() << "this user reads a file of mode 000";
         for (const char* other : listNames) {
             if (std::string_view(other) != list && !canOpen(wordListPath(other)))
-                GTEST_SKIP() << "the other lists cannot be read as this user either";
+                GTEST_SKIP() << "the build folder cannot be reached as this user";
         }
     }
 
