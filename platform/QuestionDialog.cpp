@@ -1,5 +1,7 @@
 #include "QuestionDialog.h"
 
+#include "MessageText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -7,25 +9,24 @@
 
 Answer askQuestion(const QString& message)
 {
-    // Windows line breaks would show as stray marks in Qt's label.
-    QString text = message;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), QString(), QMessageBox::NoButton,
+        QApplication::activeWindow());
+    setMessageText(box, message);
+    // Qt orders the buttons of a dialog by their roles, each desktop its own way: the GNOME order
+    // puts Cancel first and Yes last. Buttons of the action role keep the order they were added
+    // in on every desktop, so all three take that role and the answer is the button clicked.
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::ActionRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::ActionRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
     box.adjustSize();
     if (const QScreen* screen = box.screen())
         box.move(screen->availableGeometry().center() - box.rect().center());
-    switch (box.exec()) {
-    case QMessageBox::Yes:
+    box.exec();
+    if (box.clickedButton() == yes)
         return Answer::Yes;
-    case QMessageBox::No:
+    if (box.clickedButton() == no)
         return Answer::No;
-    default:
-        return Answer::Cancel;
-    }
+    return Answer::Cancel;
 }

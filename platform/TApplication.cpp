@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "Errors.h"
+#include "MessageText.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -34,7 +35,8 @@ TApplication* TApplication::instance()
 void TApplication::showError(const std::exception& failure) noexcept
 {
     const QString message = QString::fromStdString(nuruka::withFullStop(failure.what()));
-    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok, activeWindow());
+    QMessageBox box(QMessageBox::Critical, m_title, QString(), QMessageBox::Ok, activeWindow());
+    setMessageText(box, message);
     box.exec();
 }
 
