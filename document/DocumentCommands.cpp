@@ -5,6 +5,7 @@
 #include "QuestionDialog.h"
 #include "TFileDialogs.h"
 #include "TMemo.h"
+#include "WindowCaption.h"
 
 #include <QFileInfo>
 
@@ -20,7 +21,7 @@ QString untitled()
 void setName(DocumentParts document, const QString& name)
 {
     document.saveDialog.FileName = name;
-    document.window.setWindowTitle(QString::fromStdString(captionFor(name.toStdString())));
+    setCaption(document.window, QString::fromStdString(captionFor(name.toStdString())));
 }
 
 bool hasFile(const DocumentParts& document)

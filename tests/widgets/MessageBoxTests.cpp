@@ -1,17 +1,21 @@
 #include "Errors.h"
+#include "FormFixture.h"
 #include "ModalDriver.h"
 #include "QuestionDialog.h"
 #include "TApplication.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -192,6 +196,60 @@ TEST(MessageBoxes, ShowTheirTextAsWritten)
         EXPECT_FALSE(TApplication::instance()->guard([&] { throw nuruka::Error(message); }));
         EXPECT_TRUE(driver.done());
     }
+}
+
+class Caption : public FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        FormFixture::SetUp();
+    }
+
+    void run(QAction* command, ModalDriver::Step step)
+    {
+        ModalDriver driver;
+        driver.then(std::move(step));
+        command->trigger();
+        EXPECT_TRUE(driver.done());
+    }
+
+    // The caption as the window system shows it, in the title bar and on the task bar.
+    std::string shown() const { return form->windowHandle()->title().toStdString(); }
+
+    QTemporaryDir folder;
+};
+
+// Whatever the document's name holds, the caption is that name and " - ヌルカ", and the save
+// question names it as written.
+TEST_F(Caption, IsTheNameAsWritten)
+{
+    const char* const names[] = { "x[*]y.txt", "<b>bold.txt", "[*][*][*].txt", "a[*][b]*].txt" };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString path = folder.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        run(form->Open1, chooseFile(path));
+        EXPECT_EQ(shown(), (path + QStringLiteral(" - ヌルカ")).toStdString());
+
+        QTest::keyClick(form->Memo1, Qt::Key_A);
+        run(form->New1,
+            expectBox(QStringLiteral("警告"), QMessageBox::Warning,
+                QStringLiteral("ファイル ") + path
+                    + QStringLiteral(" の内容は更新されています。\n\n更新を保存しますか？"),
+                no));
+        EXPECT_EQ(shown(), "無題 - ヌルカ");
+    }
+
+    // Save As names the document too, after adding ".txt".
+    QTest::keyClick(form->Memo1, Qt::Key_A);
+    run(form->SaveAs1, chooseFile(folder.filePath(QStringLiteral("z[*]"))));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("z[*].txt"))));
+    EXPECT_EQ(shown(),
+        (folder.filePath(QStringLiteral("z[*].txt")) + QStringLiteral(" - ヌルカ")).toStdString());
 }
 
 } // namespace
