@@ -19,7 +19,7 @@ xdotool key --delay 30 Return space
 if [ -n "${NURUKA_SCREENSHOT_DIR:-}" ]; then
   command -v import >/dev/null || fail "NURUKA_SCREENSHOT_DIR is set, but ImageMagick's import is missing"
   mkdir -p "$NURUKA_SCREENSHOT_DIR"
-  sleep 0.5 # the last sentence is painted
+  settle "$main_window"
   import -window "$main_window" "$NURUKA_SCREENSHOT_DIR/screenshot-main.png"
 fi
 
@@ -27,7 +27,7 @@ xdotool key --delay 100 alt+h a
 about=$(wait_window 'バージョン情報')
 xdotool windowfocus --sync "$about"
 xdotool key Escape
-sleep 0.5
+settle "$about"
 xdotool search --onlyvisible --name 'バージョン情報' >/dev/null || fail "Esc closed the About box"
 
 # No window manager runs, so this move reaches the program as the window system's, as a drag does.

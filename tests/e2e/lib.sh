@@ -73,18 +73,47 @@ wait_dialog() {
   local id
   for _ in $(seq 100); do
     id=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -v -x "$main_window" | head -n 1 || true)
-    [ -n "$id" ] && { sleep 0.2; echo "$id"; return 0; }
+    [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
   fail "no dialog appeared"
 }
 
+# Qt stamps a window's _NET_WM_USER_TIME as it reads each key press from the X server.
+user_time() {
+  { xprop -id "$1" _NET_WM_USER_TIME 2>/dev/null || true; } | sed -n 's/.* = //p'
+}
+
+# Presses Shift, which types nothing, into the focused window and waits for Qt to stamp it.
+stamp() {
+  local window=$1 before
+  before=$(user_time "$window")
+  xdotool key shift
+  for _ in $(seq 100); do
+    [ "$(user_time "$window")" != "$before" ] && return 0
+    sleep 0.05
+  done
+  fail "window $window took no key within five seconds; has it closed?"
+}
+
+# Waits until the program has handled everything it was sent before, its windows' changes drawn.
+# Qt reads the X events of one round of its event loop, sends its own requests, then handles what
+# it read. The first stamp shows that a round read the earlier keys; the second comes from a later
+# round, which starts only once the earlier one has handled them, and Qt's requests reach the X
+# server in order.
+settle() {
+  stamp "$1"
+  stamp "$1"
+}
+
 # Types a name into the file dialog that has just been asked for, over what it shows, and
-# confirms it.
+# confirms it. The dialog settles first, so that no key reaches it before its name box has the
+# focus.
 choose_file() {
   local dialog
   dialog=$(wait_dialog)
   xdotool windowfocus --sync "$dialog"
+  settle "$dialog"
   xdotool key ctrl+a
   xdotool type --delay 30 "$1"
   xdotool key Return
