@@ -22,6 +22,13 @@ cat >"$work/tools/append" <<'SCRIPT'
 printf '%s\n' "$1" >>"$2"
 SCRIPT
 chmod +x "$work/tools/append"
+# Appends its first argument the first time and applies the sed script of its second argument every
+# later time, as a user who mends the line the script named.
+cat >"$work/tools/append-then-mend" <<SCRIPT
+#!/bin/sh
+if [ -e "$work/edited" ]; then sed -i "\$2" "\$3"; else printf '%s\\n' "\$1" >>"\$3" && : >"$work/edited"; fi
+SCRIPT
+chmod +x "$work/tools/append-then-mend"
 
 # Writes UTF-8 lines as a list: Shift_JIS with CR LF.
 write_list() {
@@ -58,15 +65,16 @@ edit_words() {
 
 script=$1
 
-# Edits of a list named by its path: editor | exit status | what it says | the list
-# afterwards, as UTF-8 lines. Refused edits leave the list as it was.
-while IFS='|' read -r editor status message expected; do
+# Edits of a list named by its path: editor | the answers typed | exit status | what it says | the
+# list afterwards, as UTF-8 lines. Refused edits leave the list as it was.
+while IFS='|' read -r editor answers status message expected; do
   checkout "$script"
   list="$work/checkout/lists/mine.dat"
   write_list "$list" '宇宙人' '猫'
   chmod 640 "$list"
   result=0
-  EDITOR=$editor edit_words "$list" >"$work/out" 2>&1 || result=$?
+  printf '%b' "$answers" | EDITOR=$editor edit_words "$list" >"$work/out" 2>&1 || result=$?
+  rm -f "$work/edited"
   case $status in
     ok) [ "$result" -eq 0 ] || fail "$editor: failed: $(cat "$work/out")" ;;
     refused) [ "$result" -ne 0 ] || fail "$editor: was not refused" ;;
@@ -80,10 +88,14 @@ while IFS='|' read -r editor status message expected; do
   [ "$(stat -c %a "$list")" = 640 ] || fail "$editor: the list's mode became $(stat -c %a "$list")"
   [ "$(ls -A "$work/checkout/lists")" = mine.dat ] || fail "$editor: left files behind: $(ls -A "$work/checkout/lists")"
 done <<'CASES'
-append 'ロボット～①'|ok||'宇宙人' '猫' 'ロボット～①'
-true|ok|No change|'宇宙人' '猫'
-false|refused|editor failed|'宇宙人' '猫'
-append '寿司🍣'|refused|line 3 cannot be written in Shift_JIS: 寿司🍣|'宇宙人' '猫'
+append 'ロボット～①'||ok||'宇宙人' '猫' 'ロボット～①'
+true||ok|No change|'宇宙人' '猫'
+false||refused|editor failed|'宇宙人' '猫'
+append '寿司🍣'|q\n|refused|line 3 cannot be written in Shift_JIS: 寿司🍣|'宇宙人' '猫'
+append '寿司🍣'||refused|line 3 cannot be written in Shift_JIS: 寿司🍣|'宇宙人' '猫'
+append-then-mend '寿司🍣' s/🍣/鮨/|e\n|ok|line 3 cannot be written in Shift_JIS: 寿司🍣|'宇宙人' '猫' '寿司鮨'
+append-then-mend '寿司🍣' s/🍣/😀/|\n\nq\n|refused|line 3 cannot be written in Shift_JIS: 寿司😀|'宇宙人' '猫'
+append-then-mend '寿司🍣' '/寿司/d'|e\n|ok|No change|'宇宙人' '猫'
 CASES
 
 # A name picks the installed program's list first, then the build folder's, then the source's.
