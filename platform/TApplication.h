@@ -18,6 +18,10 @@ public:
 
     static TApplication* instance();
 
+    // True when Qt would look for an X11 or Wayland desktop and none is named in the environment;
+    // asked before the application object exists, since Qt aborts in its constructor then.
+    static bool desktopIsMissing();
+
     QString title() const { return m_title; }
     // Only our own title: a Qt display name would be appended to every window title.
     void setTitle(const QString& title) { m_title = title; }

@@ -1,8 +1,11 @@
 #include "TFileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace {
 
@@ -16,11 +19,37 @@ QStringList nameFilters(const QString& filter)
     return filters;
 }
 
+// Qt's file model writes sizes and dates in the desktop's language, whatever the application's
+// default locale; this shows them in the default locale's, Japanese, like the rest of the dialog.
+class JapaneseFileDetails : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        enum Column { Size = 1, Modified = 3 };
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case Size:
+            return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+        case Modified:
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
 } // namespace
 
 bool TFileDialog::Execute(QWidget* parent)
 {
     QFileDialog dialog(parent);
+    dialog.setProxyModel(new JapaneseFileDetails(&dialog));
     dialog.setAcceptMode(saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The program asks its own overwrite question, and reports a missing file itself.
     dialog.setFileMode(QFileDialog::AnyFile);

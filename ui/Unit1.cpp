@@ -89,6 +89,8 @@ void TForm1::createComponents()
     Memo1 = new TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(windowsFont(QStringLiteral("FixedSys"), 16));
+    // The text area has no label on screen; this is what a screen reader calls it.
+    Memo1->setAccessibleName(QStringLiteral("本文"));
     setCentralWidget(Memo1);
 
     MainMenu1 = menuBar();
