@@ -44,6 +44,24 @@ extern const char16_t doubleByte[leadCount][trailCount];
 // plus trail byte.
 extern const std::uint16_t fromUnicode[0x10000];
 
+// The codes of a character other than the one Windows writes for it fall into three kinds by lead
+// byte: NEC's special characters (0x87), the IBM extensions as NEC selected them (0xED, 0xEE) and
+// IBM's own extensions (0xFA to 0xFC). No character has two such codes of one kind (the table
+// generator checks), so a character and a kind name one code.
+constexpr int duplicateKindCount = 3;
+constexpr int noDuplicateKind = -1;
+
+constexpr int duplicateKindOf(unsigned char lead)
+{
+    if (lead == 0x87)
+        return 0;
+    if (lead == 0xED || lead == 0xEE)
+        return 1;
+    if (lead >= 0xFA && lead <= 0xFC)
+        return 2;
+    return noDuplicateKind;
+}
+
 // A character with more than one code, and one of its codes other than the one written for it.
 struct AlternativeCode
 {

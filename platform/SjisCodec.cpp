@@ -38,22 +38,51 @@ bool formsCode(unsigned char lead, unsigned char next)
     return isTrailByte(next) && doubleByte[leadIndex(lead)][trailIndex(next)] != 0;
 }
 
-// Writing the preferred code of a duplicate right after a lone lead byte can fuse the two into a
-// different character on the next read. The code the character was read from cannot fuse (it did
-// not when read), so another code of the character is chosen in that case; file bytes that never
-// went through an edit then read back the same.
+const AlternativeCode* firstAlternativeOf(char16_t c)
+{
+    return std::lower_bound(alternativeCodes, alternativeCodes + alternativeCodeCount, c,
+        [](const AlternativeCode& a, char16_t character) { return a.character < character; });
+}
+
+// The code of the given kind among a character's other codes; none (zero) when it has none.
+std::uint16_t alternativeOfKind(char16_t c, int kind)
+{
+    const auto* end = alternativeCodes + alternativeCodeCount;
+    for (auto* alternative = firstAlternativeOf(c);
+         alternative != end && alternative->character == c; ++alternative) {
+        if (duplicateKindOf(firstByteOf(alternative->code)) == kind)
+            return alternative->code;
+    }
+    return 0;
+}
+
+// A code written right after a lone lead byte can fuse with it into a different character on the
+// next read. Bytes read from a file never do (they did not when read); in edited text, where the
+// bytes between have gone, another code of the same character is chosen when one does not fuse.
 std::uint16_t codeAfterLoneLead(unsigned char lead, char16_t c, std::uint16_t code)
 {
     if (!formsCode(lead, firstByteOf(code)))
         return code;
+    if (!formsCode(lead, firstByteOf(fromUnicode[c])))
+        return fromUnicode[c];
     const auto* end = alternativeCodes + alternativeCodeCount;
-    auto* alternative = std::lower_bound(alternativeCodes, end, c,
-        [](const AlternativeCode& a, char16_t character) { return a.character < character; });
-    for (; alternative != end && alternative->character == c; ++alternative) {
+    for (auto* alternative = firstAlternativeOf(c);
+         alternative != end && alternative->character == c; ++alternative) {
         if (!formsCode(lead, firstByteOf(alternative->code)))
             return alternative->code;
     }
     return code;
+}
+
+// The code to write for a character, given what follows it: the code a marker names when the
+// character has a code of that kind, otherwise the code Windows writes.
+std::uint16_t codeOf(char16_t c, std::u16string_view text, std::size_t next)
+{
+    if (next < text.size() && isCodeMarker(text[next])) {
+        if (const std::uint16_t code = alternativeOfKind(c, text[next] - firstCodeMarker))
+            return code;
+    }
+    return fromUnicode[c];
 }
 
 // A high surrogate followed by a low one is a single character outside the BMP, which code page
@@ -85,6 +114,9 @@ std::size_t decode(std::string_view bytes, char16_t* const start)
                 const char16_t c = doubleByte[leadIndex(byte)][trailIndex(*in)];
                 if (c != 0) {
                     *out++ = c;
+                    const int kind = duplicateKindOf(byte);
+                    if (kind != noDuplicateKind && fromUnicode[c] != (byte << 8 | *in))
+                        *out++ = static_cast<char16_t>(firstCodeMarker + kind);
                     ++in;
                     continue;
                 }
@@ -113,6 +145,12 @@ void appendEncoded(std::u16string_view text, std::string& bytes)
     bool afterLoneLead = false;
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
+        // A marker is written as part of the character before it; one that follows no character
+        // of its kind (left over when the character was deleted) is dropped, as it shows nothing.
+        if (isCodeMarker(c)) {
+            ++i;
+            continue;
+        }
         if (isReserved(c)) {
             const auto byte = static_cast<unsigned char>(c - reservedBase);
             *out++ = static_cast<char>(byte);
@@ -121,7 +159,7 @@ void appendEncoded(std::u16string_view text, std::string& bytes)
             continue;
         }
         // Zero is "no code" for every character but U+0000, and for lone surrogates too.
-        std::uint16_t code = fromUnicode[c];
+        std::uint16_t code = codeOf(c, text, i + 1);
         if (code == 0 && c != 0) {
             *out++ = '?';
             afterLoneLead = false;
@@ -145,6 +183,11 @@ std::u16string fromOutside(std::u16string_view text)
     kept.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
+        // Markers only keep a file's own code; what arrives from outside gets Windows' code.
+        if (isCodeMarker(c)) {
+            ++i;
+            continue;
+        }
         const std::uint16_t code = fromUnicode[c];
         if ((code == 0 && c != 0) || isReserved(c)) {
             kept.push_back(u'?');

@@ -5,10 +5,12 @@
 
 // Shift_JIS as Windows code page 932, lossless in both directions.
 //
-// Every valid code decodes to the character Windows gives it, and encoding writes the code
-// Windows writes. Bytes that are not valid code page 932 (0x80, 0xA0, 0xFD to 0xFF, a lead byte
-// without a valid trail byte) decode to a reserved private-use code point, 0xF700 plus the byte,
-// and encode back to that byte, so a file of any bytes survives a round trip.
+// Every valid code decodes to the character Windows gives it, and encoding writes the code it was
+// read from: a character's preferred code, the one Windows writes, decodes to the bare character,
+// any other code to the character and a code marker (below). Bytes that are not valid code page
+// 932 (0x80, 0xA0, 0xFD to 0xFF, a lead byte without a valid trail byte) decode to a reserved
+// private-use code point, 0xF700 plus the byte, and encode back to that byte, so any bytes decoded
+// and encoded again come back exactly.
 namespace nuruka::sjis {
 
 std::u16string decode(std::string_view bytes);
@@ -17,8 +19,10 @@ std::u16string decode(std::string_view bytes);
 std::size_t decode(std::string_view bytes, char16_t* out);
 
 // Characters that code page 932 cannot hold become "?"; reserved code points become their byte.
-// Each character gets the code Windows writes, but for one case: right after a stray lead byte,
-// where that code would fuse with the stray byte, another code of the same character is written.
+// A character followed by a code marker gets the code the marker names, any other character the
+// code Windows writes; a marker that names no code of the character before it is dropped. One case
+// differs: right after a stray lead byte, where the code would fuse with the stray byte into
+// another character, another code of the same character is written.
 std::string encode(std::u16string_view text);
 // Appends the encoded text to out, so a large text is encoded in pieces into one buffer. Pieces
 // must be split where a character follows no stray lead byte, such as at a line break.
@@ -27,7 +31,8 @@ void appendEncoded(std::u16string_view text, std::string& out);
 // Text arriving from outside (clipboard, input methods) as the program will keep it: what code
 // page 932 cannot hold (reserved code points included) becomes "?", and a character with only a
 // one-way mapping (such as U+00A5 to 0x5C) becomes the character its code decodes to, so what the
-// user sees is what gets saved.
+// user sees is what gets saved. Code markers are dropped, so the text gets the codes Windows
+// writes.
 std::u16string fromOutside(std::u16string_view text);
 
 constexpr char16_t reservedBase = 0xF700;
@@ -40,6 +45,8 @@ constexpr bool isReserved(char16_t c)
 // A code that is one of several codes of the same character is held as that character followed
 // by an invisible marker saying which of its codes the file had, so that saving writes the file's
 // own bytes back. Caret movement, deletion and copying treat the character and its marker as one.
+// The marker names the kind of the code (Cp932Tables.h): U+FE00 NEC's special characters (0x87),
+// U+FE01 the IBM extensions as NEC selected them (0xED, 0xEE), U+FE02 IBM's own (0xFA to 0xFC).
 constexpr char16_t firstCodeMarker = 0xFE00;
 constexpr char16_t lastCodeMarker = 0xFE02;
 

@@ -174,6 +174,23 @@ std::vector<std::pair<unsigned, unsigned>> alternativesOf(const Tables& tables)
     return alternatives;
 }
 
+// The codec tells a character's other codes apart by their kind alone; a code of no kind, or two
+// codes of one kind for one character, would make it write another code than the file had.
+void checkDuplicateKinds(const std::vector<std::pair<unsigned, unsigned>>& alternatives)
+{
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+        const auto [character, code] = alternatives[i];
+        const int kind = duplicateKindOf(static_cast<unsigned char>(code >> 8));
+        if (code < 0x100 || kind == noDuplicateKind)
+            throw std::runtime_error("a duplicate code has a lead byte of no known kind");
+        for (std::size_t j = i + 1; j < alternatives.size() && alternatives[j].first == character;
+             ++j) {
+            if (duplicateKindOf(static_cast<unsigned char>(alternatives[j].second >> 8)) == kind)
+                throw std::runtime_error("a character has two duplicate codes of one kind");
+        }
+    }
+}
+
 void writeSource(const Tables& tables, const char* path)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -191,7 +208,9 @@ void writeSource(const Tables& tables, const char* path)
     out << "};\n\nconst std::uint16_t fromUnicode[0x10000] = {";
     writeValues(out, tables.encode, 0, tables.encode.size());
     out << "};\n\nconst AlternativeCode alternativeCodes[] = {\n";
-    for (const auto& [character, code] : alternativesOf(tables))
+    const auto alternatives = alternativesOf(tables);
+    checkDuplicateKinds(alternatives);
+    for (const auto& [character, code] : alternatives)
         out << "    { 0x" << std::hex << std::uppercase << character << ", 0x" << code << " },\n";
     out << std::dec
         << "};\n\nconst std::size_t alternativeCodeCount = std::size(alternativeCodes);\n\n"

@@ -133,24 +133,14 @@ bool isLeadByte(int byte)
 }
 
 // Every one-byte value and every lead byte with every second byte, alone and between other
-// characters, comes back as it was, except a duplicate code, which comes back as another code of
-// the same character.
+// characters, comes back as it was.
 TEST(DocumentFile, EveryCodeRoundTrips)
 {
-    int duplicates = 0;
     const auto check = [&](const std::string& code) {
         for (const std::string& bytes :
-            { code, "a" + code + "\r\n", "\n" + code + expected::bytesOf({ 0 }) }) {
-            const std::string written = openedAndSaved(bytes);
-            if (written == expected::withCrLf(bytes))
-                continue;
-            ASSERT_EQ(code.size(), 2u) << testing::PrintToString(bytes);
-            ASSERT_EQ(written.size(), expected::withCrLf(bytes).size())
+            { code, "a" + code + "\r\n", "\n" + code + expected::bytesOf({ 0 }) })
+            EXPECT_EQ(openedAndSaved(bytes), expected::withCrLf(bytes))
                 << testing::PrintToString(bytes);
-            EXPECT_EQ(textFromFile(written), textFromFile(bytes)) << testing::PrintToString(bytes);
-            if (bytes == code)
-                ++duplicates;
-        }
     };
     for (int byte = 0; byte < 256; ++byte)
         check(expected::bytesOf({ byte }));
@@ -160,11 +150,9 @@ TEST(DocumentFile, EveryCodeRoundTrips)
         for (int trail = 0; trail < 256; ++trail)
             check(expected::bytesOf({ lead, trail }));
     }
-    EXPECT_EQ(duplicates, 398);
 }
 
-// Any bytes, rich in line breaks and NULs, come back with CR LF line breaks. Without the lead
-// bytes of duplicate codes they come back byte for byte; with them, as the same text.
+// Any bytes, rich in line breaks and NULs, come back byte for byte with CR LF line breaks.
 TEST(DocumentFile, RandomBytesRoundTrip)
 {
     std::mt19937 engine(20240314);
@@ -176,18 +164,10 @@ TEST(DocumentFile, RandomBytesRoundTrip)
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         std::string any;
-        std::string withoutDuplicates;
-        for (int i = length(engine); i > 0; --i) {
-            const int value = kind(engine) < 3 ? specials[special(engine)] : byte(engine);
-            any.push_back(static_cast<char>(value));
-            if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
-                withoutDuplicates.push_back(static_cast<char>(value));
-        }
-        EXPECT_EQ(openedAndSaved(withoutDuplicates), expected::withCrLf(withoutDuplicates));
-
-        const std::string written = openedAndSaved(any);
-        EXPECT_EQ(written.size(), expected::withCrLf(any).size());
-        EXPECT_EQ(textFromFile(written), textFromFile(any));
+        for (int i = length(engine); i > 0; --i)
+            any.push_back(
+                static_cast<char>(kind(engine) < 3 ? specials[special(engine)] : byte(engine)));
+        EXPECT_EQ(openedAndSaved(any), expected::withCrLf(any));
     }
 }
 

@@ -14,9 +14,9 @@ bool isLeadByte(int byte)
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-// Every two-byte sequence that starts with a lead byte, decoded and written again. The counts are
-// those of Windows: 9,795 valid codes, of which 398 share their character with another code and
-// are written as the code Windows prefers.
+// Every two-byte sequence that starts with a lead byte, decoded and written again, comes back as it
+// was. The counts are those of Windows: 9,795 valid codes, of which 398 share their character with
+// another code that Windows prefers, and so decode to the character and a code marker.
 TEST(Codec, EveryCodeDecodesAndEncodesAgain)
 {
     int validCodes = 0;
@@ -41,28 +41,26 @@ TEST(Codec, EveryCodeDecodesAndEncodesAgain)
             SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
             const std::string bytes = expected::bytesOf({ lead, trail });
             const std::u16string text = sjis::decode(bytes);
-            const std::string written = sjis::encode(text);
-            if (text.size() == 2) {
+            EXPECT_EQ(sjis::encode(text), bytes);
+            if (sjis::isReserved(text[0])) {
                 EXPECT_EQ(text[0], sjis::reservedBase + lead);
                 EXPECT_EQ(text.substr(1), sjis::decode(expected::bytesOf({ trail })));
-                EXPECT_EQ(written, bytes);
                 continue;
             }
-            ASSERT_EQ(text.size(), 1u);
-            EXPECT_FALSE(sjis::isReserved(text[0]));
             ++validCodes;
-            if (written != bytes) {
+            if (text.size() == 2 && sjis::isCodeMarker(text[1]))
                 ++duplicates;
-                ASSERT_EQ(written.size(), 2u);
-                EXPECT_EQ(sjis::decode(written), text);
-            }
+            else
+                ASSERT_EQ(text.size(), 1u);
         }
     }
     EXPECT_EQ(validCodes, 9795);
     EXPECT_EQ(duplicates, 398);
 }
 
-// Codes whose character differs between converters, and duplicates with the code Windows writes.
+// Codes whose character differs between converters, and duplicates: read as the character and
+// the marker of their kind, written back as they were, while the bare character, as typed, gets
+// the code Windows writes.
 TEST(Codec, KnownCodes)
 {
     struct Case
@@ -70,6 +68,7 @@ TEST(Codec, KnownCodes)
         std::string bytes;
         char16_t character;
         std::string written;
+        char16_t marker = 0;
     };
     const Case cases[] = {
         { expected::bytesOf({ 0x00 }), 0x0000, expected::bytesOf({ 0x00 }) },
@@ -88,20 +87,24 @@ TEST(Codec, KnownCodes)
         { "\x87\x40", 0x2460, "\x87\x40" },
         { "\xF0\x40", 0xE000, "\xF0\x40" },
         { "\xF9\xFC", 0xE757, "\xF9\xFC" },
-        { "\x87\x90", 0x2252, "\x81\xE0" },
-        { "\x87\x9A", 0x2235, "\x81\xE6" },
-        { "\xED\x40", 0x7E8A, "\xFA\x5C" },
-        { "\xEE\xEF", 0x2170, "\xFA\x40" },
-        { "\xEE\xF9", 0xFFE2, "\x81\xCA" },
-        { "\xFA\x4A", 0x2160, "\x87\x54" },
-        { "\xFA\x54", 0xFFE2, "\x81\xCA" },
-        { "\xFA\x58", 0x3231, "\x87\x8A" },
-        { "\xFA\x59", 0x2116, "\x87\x82" },
-        { "\xFA\x5B", 0x2235, "\x81\xE6" },
+        { "\x87\x90", 0x2252, "\x81\xE0", 0xFE00 },
+        { "\x87\x9A", 0x2235, "\x81\xE6", 0xFE00 },
+        { "\xED\x40", 0x7E8A, "\xFA\x5C", 0xFE01 },
+        { "\xEE\xEF", 0x2170, "\xFA\x40", 0xFE01 },
+        { "\xEE\xF9", 0xFFE2, "\x81\xCA", 0xFE01 },
+        { "\xFA\x4A", 0x2160, "\x87\x54", 0xFE02 },
+        { "\xFA\x54", 0xFFE2, "\x81\xCA", 0xFE02 },
+        { "\xFA\x58", 0x3231, "\x87\x8A", 0xFE02 },
+        { "\xFA\x59", 0x2116, "\x87\x82", 0xFE02 },
+        { "\xFA\x5B", 0x2235, "\x81\xE6", 0xFE02 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << static_cast<int>(c.character));
-        EXPECT_EQ(sjis::decode(c.bytes), std::u16string(1, c.character));
+        std::u16string text(1, c.character);
+        if (c.marker != 0)
+            text.push_back(c.marker);
+        EXPECT_EQ(sjis::decode(c.bytes), text);
+        EXPECT_EQ(sjis::encode(text), c.bytes);
         EXPECT_EQ(sjis::encode(std::u16string(1, c.character)), c.written);
     }
 }
@@ -151,26 +154,26 @@ TEST(Codec, InvalidBytesSurviveAsReservedCodePoints)
     }
 }
 
-// A duplicate written after a lone lead byte must not fuse with it into another code, or saving
-// an unedited file would change what it reads as.
-TEST(Codec, DuplicateAfterLoneLeadByteReadsBackTheSame)
+// In edited text a character can come to follow a lone lead byte. Its code must not fuse with that
+// byte into another code, or the text would read back as something else: where it would, another
+// code of the same character is written.
+TEST(Codec, CodeAfterLoneLeadByteReadsBackTheSame)
 {
-    struct Case
-    {
-        std::string bytes;
-        std::u16string text;
-        std::string written;
+    const std::pair<std::u16string, std::string> cases[] = {
+        { u"\uF7EA\u7E8A", "\xEA\xFA\x5C" },
+        { u"\uF7EE\u920A", "\xEE\xEE\xA7" },
+        { u"\uF7EA\u2235", "\xEA\xFA\x5B" },
+        { u"\uF7EA\u2235\uFE00", "\xEA\xFA\x5B" },
+        { u"\uF7EA\u2235\uFE02", "\xEA\xFA\x5B" },
     };
-    const Case cases[] = {
-        { "\xEA\xED\x40", u"\uF7EA\u7E8A", "\xEA\xFA\x5C" },
-        { "\xEE\xEE\xA7", u"\uF7EE\u920A", "\xEE\xEE\xA7" },
-        { "\xEA\xFA\x5B", u"\uF7EA\u2235", "\xEA\xFA\x5B" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(sjis::decode(c.bytes), c.text);
-        EXPECT_EQ(sjis::encode(c.text), c.written);
-        EXPECT_EQ(sjis::decode(c.written), c.text);
+    for (const auto& [text, written] : cases) {
+        SCOPED_TRACE(testing::PrintToString(written));
+        EXPECT_EQ(sjis::encode(text), written);
+        std::u16string bare = text;
+        std::erase_if(bare, sjis::isCodeMarker);
+        std::u16string readBack = sjis::decode(written);
+        std::erase_if(readBack, sjis::isCodeMarker);
+        EXPECT_EQ(readBack, bare);
     }
 }
 
@@ -195,8 +198,7 @@ TEST(Codec, UnencodableCharactersBecomeOneQuestionMarkEach)
     }
 }
 
-// Any bytes come back as they were, except a duplicate code, which comes back as the code Windows
-// writes for its character; the lead bytes 0x87, 0xED, 0xEE and 0xFA start every such code.
+// Any bytes come back as they were.
 TEST(Codec, RandomBytesRoundTrip)
 {
     std::mt19937 engine(20240229);
@@ -205,19 +207,62 @@ TEST(Codec, RandomBytesRoundTrip)
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         std::string any;
-        std::string withoutDuplicates;
-        for (int i = length(engine); i > 0; --i) {
-            const int value = byte(engine);
-            any.push_back(static_cast<char>(value));
-            if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
-                withoutDuplicates.push_back(static_cast<char>(value));
-        }
-        EXPECT_EQ(sjis::encode(sjis::decode(withoutDuplicates)), withoutDuplicates);
+        for (int i = length(engine); i > 0; --i)
+            any.push_back(static_cast<char>(byte(engine)));
+        EXPECT_EQ(sjis::encode(sjis::decode(any)), any);
+    }
+}
 
-        const std::u16string text = sjis::decode(any);
-        const std::string written = sjis::encode(text);
-        EXPECT_EQ(written.size(), any.size());
-        EXPECT_EQ(sjis::decode(written), text);
+// Each of the 398 codes that share their character with a code Windows prefers decodes to the
+// character and the marker of its lead byte's kind, and is written back as itself; the same
+// character typed or pasted, which arrives without the marker, gets the code Windows prefers.
+TEST(Codec, EveryDuplicateCodeKeepsItsBytesWhileTypedTextGetsWindowsCode)
+{
+    const auto markerOf = [](int lead) -> char16_t {
+        if (lead == 0x87)
+            return 0xFE00;
+        if (lead == 0xED || lead == 0xEE)
+            return 0xFE01;
+        return lead >= 0xFA && lead <= 0xFC ? 0xFE02 : 0;
+    };
+    int duplicates = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string bytes = expected::bytesOf({ lead, trail });
+            const std::u16string text = sjis::decode(bytes);
+            if (text.size() != 2 || !sjis::isCodeMarker(text[1]))
+                continue;
+            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
+            ++duplicates;
+            EXPECT_EQ(text[1], markerOf(lead));
+            EXPECT_EQ(sjis::encode(text), bytes);
+            const std::u16string character = text.substr(0, 1);
+            const std::string preferred = sjis::encode(character);
+            EXPECT_NE(preferred, bytes);
+            EXPECT_EQ(sjis::decode(preferred), character);
+            EXPECT_EQ(sjis::encode(sjis::fromOutside(text)), preferred);
+        }
+    }
+    EXPECT_EQ(duplicates, 398);
+}
+
+// A marker is part of the character before it: one that names no code of that character, or
+// follows none, writes nothing.
+TEST(Codec, MarkersWithoutTheirCodeAreDropped)
+{
+    const std::pair<std::u16string, std::string> cases[] = {
+        { u"\uFE00", "" },
+        { u"\uFE01a\uFE02", "a" },
+        { u"\u2252\uFE01", "\x81\xE0" },
+        { u"\u2252\uFE00\uFE00", "\x87\x90" },
+        { u"\u7E8A\uFE00", "\xFA\x5C" },
+        { u"\U0001F600\uFE00", "?" },
+        { u"\uF787\uFE00", "\x87" },
+        { u"\n\uFE02", "\n" },
+    };
+    for (const auto& [text, bytes] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(sjis::encode(text), bytes);
     }
 }
 
@@ -237,6 +282,9 @@ TEST(Codec, FromOutside)
         { u"ひらがなカタカナ漢字ｶﾅ", u"ひらがなカタカナ漢字ｶﾅ" },
         { u"\u7E8A\u2170\uE000", u"\u7E8A\u2170\uE000" },
         { u"a\r\nb\t", u"a\r\nb\t" },
+        { u"\u2252\uFE00\u7E8A\uFE01\uFFE2\uFE02", u"\u2252\u7E8A\uFFE2" },
+        { u"\uFE00a\uFE01\uFE02", u"a" },
+        { u"\uFE03", u"?" },
         { std::u16string(1, u'\0'), std::u16string(1, u'\0') },
         { u"", u"" },
     };

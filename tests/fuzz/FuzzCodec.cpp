@@ -1,20 +1,15 @@
-#include "ExpectedBytes.h"
 #include "SjisCodec.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-// Decoding and encoding again gives back the input's bytes; where duplicates may occur, the same
-// number of bytes that read back as the same text.
+// Decoding and encoding again gives back the input's bytes, without an exception.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::u16string text = nuruka::sjis::decode(bytes);
-    const std::string again = nuruka::sjis::encode(text);
-    if (!expected::mayHoldDuplicates(bytes) && again != bytes)
-        std::abort();
-    if (again.size() != bytes.size() || nuruka::sjis::decode(again) != text)
+    if (nuruka::sjis::encode(text) != bytes)
         std::abort();
     // What comes from outside is kept as something the codec can write and read back unchanged.
     const std::u16string outside = nuruka::sjis::fromOutside(text);

@@ -33,11 +33,4 @@ inline std::string withCrLf(std::string_view bytes)
     return out;
 }
 
-// Every duplicate code of code page 932 starts with one of these bytes; only where they occur may
-// saving write another code than the one that was read.
-inline bool mayHoldDuplicates(std::string_view bytes)
-{
-    return bytes.find_first_of("\x87\xED\xEE\xFA") != std::string_view::npos;
-}
-
 } // namespace expected

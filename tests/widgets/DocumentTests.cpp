@@ -881,17 +881,13 @@ TEST_F(Documents, OpenThatFailsOrIsCancelledChangesNothing)
 }
 
 // Any file opened and saved through the window comes back byte for byte, line breaks as CR LF.
-// The lead bytes of duplicate codes are left out: those come back as the code Windows prefers.
 TEST_F(Documents, FilesRoundTripThroughTheWindow)
 {
     std::mt19937 engine(7321);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string random;
-    while (random.size() < 20000) {
-        const int value = byte(engine);
-        if (value != 0x87 && value != 0xED && value != 0xEE && value != 0xFA)
-            random.push_back(static_cast<char>(value));
-    }
+    while (random.size() < 20000)
+        random.push_back(static_cast<char>(byte(engine)));
     const std::pair<const char*, std::string> cases[] = {
         { "random bytes", random },
         { "NUL bytes", std::string("a\0b\0\0\r\n\0", 8) },
@@ -900,6 +896,9 @@ TEST_F(Documents, FilesRoundTripThroughTheWindow)
         { "CR only", sjis("一\r二\r\r三") },
         { "mixed line breaks", sjis("一\r\n二\n三\r四\n\r五\r\r\n") },
         { "code page 932", sjis("ｶﾅ①Ⅰ㈱∵≒￢ＡＢ表示能") },
+        { "duplicate codes",
+            expected::bytesOf(
+                { 0x87, 0x90, 0xED, 0x40, 0xEE, 0xEF, 0xFA, 0x54, 0x87, 0x9A, 0x81, 0xE0 }) },
         { "empty", "" },
     };
     const QString file = path(QStringLiteral("round.txt"));
