@@ -149,6 +149,17 @@ wait_file() {
   fail "file $1 was not written"
 }
 
+# Waits up to ten seconds for a file to hold exactly the given bytes.
+wait_bytes() {
+  local expected=$1 file=$2
+  for _ in $(seq 100); do
+    cmp -s "$expected" "$file" && return 0
+    sleep 0.1
+  done
+  fail "$file holds $(od -c "$file" | head -n 4), not $(od -c "$expected" | head -n 4);" \
+    "$(cmp -l "$expected" "$file" 2>&1 | head -n 3)"
+}
+
 # Waits for the program to end by itself and fails unless it ended cleanly; under the sanitizers a
 # leak or an error found at exit makes the exit status non-zero.
 wait_exit() {

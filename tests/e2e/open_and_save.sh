@@ -4,16 +4,6 @@
 # end. Closing with unsaved text and answering Yes saves it again before the program ends.
 source "$(dirname "$0")/lib.sh"
 
-# Waits up to ten seconds for a file to hold exactly the given bytes.
-wait_bytes() {
-  local expected=$1 file=$2
-  for _ in $(seq 100); do
-    cmp -s "$expected" "$file" && return 0
-    sleep 0.1
-  done
-  fail "$file holds $(od -c "$file" | head -n 4), not $(od -c "$expected" | head -n 4)"
-}
-
 start_x
 install_program A B C
 mkdir -p "$work/docs"
