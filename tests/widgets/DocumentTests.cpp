@@ -876,6 +876,19 @@ TEST_F(Documents, OpenThatFailsOrIsCancelledChangesNothing)
         errorBox(QStringLiteral("文字列の大きさが メモ の制限を越えました.")) });
     expectStillEdited(QStringLiteral("edited"), file);
 
+    // Half as large, it passes that test, but one character a byte its text is one past the limit.
+    const QString oneByteEach = path(QStringLiteral("one-byte-each.txt"));
+    std::string bytes;
+    bytes.reserve(nuruka::maximumTextLength + 1);
+    while (bytes.size() < nuruka::maximumTextLength)
+        bytes += std::string(63, 'x') + '\n';
+    writeFile(oneByteEach, bytes + 'x');
+    bytes = std::string();
+    open({ saveQuestion(file, no), chooseFile(oneByteEach),
+        errorBox(QStringLiteral("文字列の大きさが メモ の制限を越えました.")) });
+    ASSERT_EQ(form->Memo1->textLength(), 6);
+    expectStillEdited(QStringLiteral("edited"), file);
+
     open({ saveQuestion(file, no), chooseFile(QString()) });
     expectStillEdited(QStringLiteral("edited"), file);
 }

@@ -1,4 +1,6 @@
 #include "FormFixture.h"
+#include "ModalDriver.h"
+#include "TextLimits.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -222,6 +224,30 @@ TEST_F(Paste, EveryRouteKeepsOnlyWhatCodePage932Holds)
             EXPECT_TRUE(form->Memo1->modified()) << route;
         }
     }
+}
+
+// The limit counts the text that stays beside the clipboard's: "abc" with "a" selected keeps two
+// characters, so a clipboard one short of the limit takes the text one past it.
+TEST_F(Paste, AClipboardThatWouldTakeTheTextPastTheLimitIsRefused)
+{
+    form->Memo1->replaceText(QStringLiteral("abc"));
+    form->Memo1->setSelLength(1);
+    // Short lines, so that the text area would take the clipboard in seconds if it were let in.
+    QString large = QString(63, u'x').append(u'\n').repeated(nuruka::maximumTextLength / 64);
+    large.chop(1);
+    clipboard().setText(large);
+    large.clear();
+
+    ModalDriver driver;
+    driver.then(expectMessage(QStringLiteral("ヌルカ"),
+        QStringLiteral("文字列の大きさが メモ の制限を越えました."), QStringLiteral("OK")));
+    form->Paste1->trigger();
+    clipboard().clear();
+    EXPECT_TRUE(driver.done()) << "no error box";
+    EXPECT_EQ(form->Memo1->textLength(), 3);
+    EXPECT_TRUE(text() == QStringLiteral("abc"));
+    EXPECT_EQ(form->Memo1->selLength(), 1);
+    EXPECT_FALSE(form->Memo1->modified());
 }
 
 class SelectAll : public FormFixture

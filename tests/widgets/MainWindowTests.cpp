@@ -1,8 +1,11 @@
 #include "FormFixture.h"
+#include "RandomGenerator.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -106,6 +109,40 @@ TEST_F(MainWindow, StartsUntitledEmptyAndReadyForTyping)
     EXPECT_EQ(form->FontDialog1->Font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
     EXPECT_EQ(form->OpenDialog1->Filter, QStringLiteral("テキストファイル(*.txt)|*.txt"));
     EXPECT_EQ(form->SaveDialog1->Filter, QStringLiteral("テキストファイル(*.txt)|*.txt"));
+}
+
+// The window's creation and New seed the generator from the clock, so that no two sessions or
+// documents start with the same sentences. With a thousand entries in each list, two sentences
+// from different seeds are equal about once in 10^12 runs.
+TEST_F(MainWindow, StartUpAndNewSeedTheGeneratorFromTheClock)
+{
+    for (const char* name : { "who.dat", "where.dat", "what.dat" }) {
+        std::string entries;
+        for (int i = 0; i < 1000; ++i)
+            entries += std::to_string(i) + "\r\n";
+        writeWordListBytes(name, entries);
+    }
+    const auto sentenceAfter = [this](const std::function<void()>& command) {
+        form->Memo1->replaceText(QString());
+        nuruka::RandomGenerator::global().seed(1);
+        command();
+        QTest::keyClick(form->Memo1, Qt::Key_K);
+        return text();
+    };
+    const auto nothing = [] {};
+    const QString fromTheFixedSeed = sentenceAfter(nothing);
+    ASSERT_EQ(sentenceAfter(nothing), fromTheFixedSeed) << "the seed alone must decide";
+
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        { "start-up", [] { TForm1 another; } },
+        { "New", [this] { form->New1->trigger(); } },
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        const QString first = sentenceAfter(command);
+        EXPECT_NE(first, fromTheFixedSeed);
+        EXPECT_NE(sentenceAfter(command), first) << "two seeds in a row must differ";
+    }
 }
 
 TEST_F(MainWindow, ClientAreaIsLaidOutAsDesignedAndFollowsResizing)
