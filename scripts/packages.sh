@@ -2,8 +2,9 @@
 build_packages=(cmake make g++ qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev)
 test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine dpkg-dev file
-  desktop-file-utils libsm-dev)
-# run.sh without a desktop shows the editor through a VNC server.
-no_display_packages=(tigervnc-standalone-server)
+  desktop-file-utils libsm-dev lintian appstream)
+# run.sh without a desktop shows the editor through a VNC server with a password, and a small
+# window manager.
+no_display_packages=(tigervnc-standalone-server tigervnc-tools matchbox-window-manager)
 # scripts/screenshot: a private X server, keys, and ImageMagick's import.
 screenshot_packages=(xvfb xdotool imagemagick)
