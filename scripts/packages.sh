@@ -1,10 +1,11 @@
 # The Debian packages the project needs, sourced by run.sh, test.sh and scripts/screenshot.
 build_packages=(cmake make g++ qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev)
-test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine dpkg-dev file
-  desktop-file-utils libsm-dev lintian appstream)
 # run.sh without a desktop shows the editor through a VNC server with a password, and a small
 # window manager.
 no_display_packages=(tigervnc-standalone-server tigervnc-tools matchbox-window-manager)
+# The tests also check the Debian package with Debian's own tools, and the screen run.sh makes.
+test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine dpkg-dev file
+  desktop-file-utils libsm-dev lintian appstream "${no_display_packages[@]}")
 # scripts/screenshot: a private X server, keys, and ImageMagick's import.
 screenshot_packages=(xvfb xdotool imagemagick)
