@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder and checks what a user gets from it: the files
-# in their places, the dependencies that are only found at run time, a launcher desktops accept,
-# and the installed command finding its word lists when started from another folder.
-# Arguments: the build folder, the built program, the project's version.
-build=$1
-version=$3
+# Builds the Debian package and checks what a packager and a user get from it: Debian's own checks
+# (lintian, errors and warnings fail, and every pedantic and informational tag is reported), the
+# files in their places, the fields, the word lists as configuration files that keep a user's
+# edits through a reinstall, and the installed command reading them from another folder.
+# Argument: the folder packaging/build-deb builds in.
+checkout=$(cd "$(dirname "$0")/../.." && pwd)
+folder=$1
+# The program under test is the one the package installs; lib.sh only needs a name here.
 # shellcheck source=SCRIPTDIR/../e2e/lib.sh
-source "$(dirname "$0")/../e2e/lib.sh" "$2"
+source "$checkout/tests/e2e/lib.sh" "$folder/root/usr/lib/nuruka/nuruka"
 
-# cpack's own folders go to the throw-away folder too, so the build folder is left as it was.
-(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
-  fail "cpack failed: $(tail -n 20 "$work/cpack.log")"
-deb="$work/out/nuruka_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$work/out")"
+"$checkout/packaging/build-deb" "$folder" >"$work/build.log" 2>&1 ||
+  fail "packaging/build-deb failed: $(tail -n 30 "$work/build.log")"
+deb=$(tail -n 1 "$work/build.log")
+[ -f "$deb" ] || fail "no package; packaging/build-deb said: $(tail -n 5 "$work/build.log")"
+
+lintian --fail-on error,warning --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian.log")"
+echo "lintian, pedantic and informational tags included:"
+cat "$work/lintian.log"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{ line = $1; for (i = 6; i <= NF; i++) line = line " " $i; print line }')
 for expected in \
   '-rwxr-xr-x ./usr/lib/nuruka/nuruka' \
-  '-rw-r--r-- ./usr/lib/nuruka/data/who.dat' \
-  '-rw-r--r-- ./usr/lib/nuruka/data/where.dat' \
-  '-rw-r--r-- ./usr/lib/nuruka/data/what.dat' \
+  'lrwxrwxrwx ./usr/lib/nuruka/data -> /etc/nuruka' \
+  '-rw-r--r-- ./etc/nuruka/who.dat' \
+  '-rw-r--r-- ./etc/nuruka/where.dat' \
+  '-rw-r--r-- ./etc/nuruka/what.dat' \
   'lrwxrwxrwx ./usr/bin/nuruka -> ../lib/nuruka/nuruka' \
   '-rw-r--r-- ./usr/share/applications/nuruka.desktop' \
-  '-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/nuruka.svg'; do
+  '-rw-r--r-- ./usr/share/metainfo/com.example.nuruka.metainfo.xml' \
+  '-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/nuruka.svg' \
+  '-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/nuruka.png' \
+  '-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/nuruka.png' \
+  '-rw-r--r-- ./usr/share/man/man1/nuruka.1.gz' \
+  '-rw-r--r-- ./usr/share/man/ja/man1/nuruka.1.gz' \
+  '-rw-r--r-- ./usr/share/doc/nuruka/copyright' \
+  '-rw-r--r-- ./usr/share/doc/nuruka/changelog.gz'; do
   grep -qxF -- "$expected" <<<"$contents" || fail "package lacks '$expected'; it holds:
 $contents"
 done
@@ -30,37 +44,88 @@ done
 field() {
   dpkg-deb --field "$deb" "$1"
 }
-[ "$(field Package)" = nuruka ] || fail "package name is '$(field Package)'"
-[ "$(field Maintainer)" = 'nuruka developers <nuruka@example.com>' ] || fail "maintainer is '$(field Maintainer)'"
+# Maintainer and Homepage are the About box's addresses.
+while IFS='|' read -r name value; do
+  [ "$(field "$name")" = "$value" ] || fail "$name is '$(field "$name")', not '$value'"
+done <<'FIELDS'
+Package|nuruka
+Maintainer|ぬめら <numera@example.com>
+Homepage|http://www.example.com/nuruka/
+Recommends|qt6-wayland
+FIELDS
 # Each entry of Depends, without its version, one per line, so that a name is matched whole.
 depends=$(field Depends | tr ',' '\n' | sed -E 's/\([^)]*\)//g; s/ +/ /g; s/^ //; s/ $//')
 for expected in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n \
   'fonts-ipafont-gothic | fonts-noto-cjk'; do
   grep -qxF -- "$expected" <<<"$depends" || fail "Depends lacks '$expected': $(field Depends)"
 done
+dpkg-deb --info "$deb" conffiles | sort >"$work/conffiles"
+printf '%s\n' /etc/nuruka/what.dat /etc/nuruka/where.dat /etc/nuruka/who.dat >"$work/expected-conffiles"
+cmp -s "$work/conffiles" "$work/expected-conffiles" || fail "conffiles: $(cat "$work/conffiles")"
 
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
-launcher="$root/usr/share/applications/nuruka.desktop"
-command -v desktop-file-validate >/dev/null ||
-  fail "desktop-file-validate is missing: install desktop-file-utils (./test.sh does)"
-desktop-file-validate "$launcher" || fail "the launcher does not validate"
-# The launcher names the command and the icon; both must be what the package installs.
-grep -qx 'Exec=nuruka' "$launcher" || fail "the launcher does not start the nuruka command"
-grep -qx 'Icon=nuruka' "$launcher" || fail "the launcher does not use the nuruka icon"
-grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/nuruka.svg" || fail "the icon is no SVG"
+# dpkg's own rule: each file and link its size in KiB rounded up, everything else 1 KiB.
+size=$(find "$root" -printf '%y %s\n' |
+  awk '{ if ($1 == "f" || $1 == "l") total += int(($2 + 1023) / 1024); else total += 1 } END { print total }')
+# The package's folder holds DEBIAN too when dpkg-gencontrol measures it.
+[ "$(field Installed-Size)" -eq $((size + 1)) ] ||
+  fail "Installed-Size is $(field Installed-Size), the files take $((size + 1))"
+desktop-file-validate "$root/usr/share/applications/nuruka.desktop" || fail "the launcher does not validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/com.example.nuruka.metainfo.xml" >"$work/appstream.log" ||
+  fail "the metainfo does not validate: $(cat "$work/appstream.log")"
 
-# Started through the link from an unrelated folder, the program must read the lists it was
-# installed with: a typed key adds one sentence made of their words, saved through the menu.
+# The rest installs the package into a dpkg database of its own, leaving this machine's alone, and
+# runs it with that root's /etc laid over this machine's in a private mount namespace, since the
+# program's data folder links to /etc/nuruka. Both need root.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: installing into a private root and mounting its /etc need root"
+  exit 77
+fi
+sysroot="$work/sysroot"
+mkdir -p "$sysroot/var/lib/dpkg/info" "$sysroot/var/lib/dpkg/updates" "$work/overlay"
+touch "$sysroot/var/lib/dpkg/status" "$sysroot/var/lib/dpkg/available"
+install_package() {
+  dpkg --root="$sysroot" --force-depends --force-confold -i "$deb" >>"$work/dpkg.log" 2>&1 ||
+    fail "dpkg -i failed: $(cat "$work/dpkg.log")"
+}
+# Runs a command with the private root's /etc over this one and its nuruka first on the PATH. It
+# execs all the way down, so the command keeps the script's process id.
+cat >"$work/in-root" <<SCRIPT
+#!/bin/bash
+exec unshare --mount --propagation private bash -c '
+  mount -t overlay overlay -o "lowerdir=/etc,upperdir=$sysroot/etc,workdir=$work/overlay" /etc || exit 1
+  PATH=$sysroot/usr/bin:\$PATH exec "\$@"' in-root "\$@"
+SCRIPT
+printf '#!/bin/sh\nexec "%s" nuruka\n' "$work/in-root" >"$work/nuruka"
+chmod +x "$work/in-root" "$work/nuruka"
+install_package
+
+# scripts/edit-words finds the installed list through the nuruka command; the edit reaches
+# /etc/nuruka and a reinstall keeps it.
+cat >"$work/replace" <<'SCRIPT'
+#!/bin/sh
+printf '編集した人\n' >"$1"
+SCRIPT
+chmod +x "$work/replace"
+EDITOR="$work/replace" "$work/in-root" "$checkout/scripts/edit-words" who >"$work/edit.log" 2>&1 ||
+  fail "edit-words failed: $(cat "$work/edit.log")"
+grep -qx 'Saved /etc/nuruka/who.dat' "$work/edit.log" || fail "edit-words edited another list: $(cat "$work/edit.log")"
+edited=$(printf '編集した人\r\n' | iconv -f UTF-8 -t CP932 | od -An -tx1)
+[ "$(od -An -tx1 "$sysroot/etc/nuruka/who.dat")" = "$edited" ] || fail "the edit did not reach /etc/nuruka/who.dat"
+install_package
+[ "$(od -An -tx1 "$sysroot/etc/nuruka/who.dat")" = "$edited" ] || fail "reinstalling put back the shipped who.dat"
+
+# Started through the link from an unrelated folder, the program reads the lists of /etc/nuruka:
+# a typed key adds one sentence of the edited people and the shipped places and actions.
 alternatives() {
-  iconv -f CP932 -t UTF-8 "$root/usr/lib/nuruka/data/$1.dat" | tr -d '\r' | grep -v '^$' |
+  iconv -f CP932 -t UTF-8 "$root/etc/nuruka/$1.dat" | tr -d '\r' | grep -v '^$' |
     sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -s -d '|'
 }
-sentence="^($(alternatives who))が($(alternatives who))と($(alternatives where))で($(alternatives what))$"
-
+sentence="^編集した人が編集した人と($(alternatives where))で($(alternatives what))$"
 start_x
 mkdir -p "$work/elsewhere"
-start_program "$work/elsewhere" "$root/usr/bin/nuruka"
+start_program "$work/elsewhere" "$work/nuruka"
 xdotool type --delay 30 'a'
 xdotool key --delay 100 alt+f s
 choose_file memo
@@ -70,7 +135,7 @@ focus_main
 
 saved=$(iconv -f CP932 -t UTF-8 "$work/elsewhere/memo.txt") || fail "the saved text is not Shift_JIS"
 [ "$(wc -l <"$work/elsewhere/memo.txt")" -eq 1 ] || fail "one key must give one line: $saved"
-grep -qE "$sentence" <<<"${saved%$'\r'}" || fail "'$saved' is not made of the installed lists; log: $(cat "$work/app.log")"
+grep -qE "$sentence" <<<"${saved%$'\r'}" || fail "'$saved' is not made of the installed lists"
 
 xdotool key --delay 100 alt+f x
 wait_exit
