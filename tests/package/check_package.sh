@@ -19,6 +19,10 @@ lintian --fail-on error,warning --pedantic --display-info "$deb" >"$work/lintian
   fail "lintian: $(cat "$work/lintian.log")"
 echo "lintian, pedantic and informational tags included:"
 cat "$work/lintian.log"
+# The tags the README's list justifies; any other tag, of any level, fails.
+accepted='hardening-no-fortify-functions'
+unexpected=$(grep -E '^[EWIPX]: ' "$work/lintian.log" | grep -vE "^[IP]: nuruka: ($accepted) " || true)
+[ -z "$unexpected" ] || fail "lintian tags that the README does not justify: $unexpected"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{ line = $1; for (i = 6; i <= NF; i++) line = line " " $i; print line }')
 for expected in \
@@ -71,7 +75,11 @@ size=$(find "$root" -printf '%y %s\n' |
 # The package's folder holds DEBIAN too when dpkg-gencontrol measures it.
 [ "$(field Installed-Size)" -eq $((size + 1)) ] ||
   fail "Installed-Size is $(field Installed-Size), the files take $((size + 1))"
-desktop-file-validate "$root/usr/share/applications/nuruka.desktop" || fail "the launcher does not validate"
+launcher="$root/usr/share/applications/nuruka.desktop"
+desktop-file-validate "$launcher" || fail "the launcher does not validate"
+for entry in 'Exec=nuruka' 'Icon=nuruka' 'GenericName=Text Editor' 'StartupNotify=true'; do
+  grep -qxF "$entry" "$launcher" || fail "the launcher lacks $entry"
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.example.nuruka.metainfo.xml" >"$work/appstream.log" ||
   fail "the metainfo does not validate: $(cat "$work/appstream.log")"
 
