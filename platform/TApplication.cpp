@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "AccessibleCheckItem.h"
 #include "Errors.h"
 #include "MessageText.h"
 
@@ -52,6 +53,7 @@ TApplication::TApplication(int& argc, char** argv)
     // desktop's language.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QAccessible::installFactory(accessibleApplication);
+    QAccessible::installFactory(AccessibleCheckItem::create);
 
     // The fonts the program asks for exist only on Windows; Japanese-capable fonts stand in.
     QFont::insertSubstitutions(QStringLiteral("FixedSys"),

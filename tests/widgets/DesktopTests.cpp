@@ -44,7 +44,9 @@ TEST_F(Desktop, TheProgramAndTheTextAreaHaveJapaneseNames)
     EXPECT_EQ(aboutBox->windowTitle(), QStringLiteral("バージョン情報"));
 }
 
-TEST_F(Desktop, CheckedItemsAreCheckableAndFollowTheirState)
+// The desktop's accessibility bridge passes on a menu item's role and whether it is checked, but
+// not that it could be: the items that can be checked are check boxes to it, pressed as items are.
+TEST_F(Desktop, CheckableItemsAreCheckBoxesThatFollowTheirState)
 {
     struct Row
     {
@@ -57,12 +59,21 @@ TEST_F(Desktop, CheckedItemsAreCheckableAndFollowTheirState)
         SCOPED_TRACE(row.caption.toStdString());
         QAccessibleInterface* item = menuItem(row.menu, row.caption);
         ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::CheckBox);
+        EXPECT_EQ(item->parent(), QAccessible::queryAccessibleInterface(row.menu));
         EXPECT_TRUE(item->state().checkable);
-        EXPECT_EQ(item->state().checked, row.action->isChecked());
-        row.action->trigger();
-        EXPECT_EQ(item->state().checked, row.action->isChecked());
+        const bool before = row.action->isChecked();
+        EXPECT_EQ(item->state().checked, before);
+        ASSERT_NE(item->actionInterface(), nullptr);
+        item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(row.action->isChecked(), !before);
+        EXPECT_EQ(item->state().checked, !before);
         row.action->trigger();
     }
+    // Commands stay menu items.
+    QAccessibleInterface* font = menuItem(form->O1, QStringLiteral("フォント(F)..."));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->role(), QAccessible::MenuItem);
 }
 
 // Run under an English desktop (see CMakeLists.txt): the open dialog still shows sizes and dates
