@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by run.sh when there is no desktop: a screen of its own inside a VNC server.
 #
 # start_vnc_screen starts the server on the first free port from 5900, listening on this machine
@@ -8,7 +9,7 @@
 # neither be held to one address nor ask a password.
 # stop_vnc_screen ends both and removes the password file. Argument of start_vnc_screen: the file
 # that gets the server's messages.
-# shellcheck source=x-server.sh
+# shellcheck source=SCRIPTDIR/x-server.sh
 source "$(dirname "${BASH_SOURCE[0]}")/x-server.sh"
 
 vnc_password_file=

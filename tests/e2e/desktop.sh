@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the desktop gets from the program: without any display, one line saying what is missing and
 # exit status 1, rather than Qt's abort; with one, the program's icon on every window it opens.
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 install_program A B C

@@ -7,7 +7,7 @@ set -euo pipefail
 program=$1
 work=$(mktemp -d)
 app_pid=
-# shellcheck source=../../scripts/vnc-screen.sh
+# shellcheck source=SCRIPTDIR/../../scripts/vnc-screen.sh
 source "$(dirname "$0")/../../scripts/vnc-screen.sh"
 finish() {
   [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
