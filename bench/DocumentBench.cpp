@@ -74,9 +74,9 @@ void openFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.memo->clear();
+        f.memo->replaceText(QString());
         benchmark::DoNotOptimize(readBytes(f.path));
-        f.memo->setPlainText(f.decoded);
+        f.memo->replaceText(f.decoded);
     }
 }
 
@@ -93,10 +93,10 @@ void open(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.memo->clear();
-        const QString text = nuruka::loadDocument(f.path);
-        if (text != f.memo->toPlainText())
-            f.memo->replaceText(text);
+        f.memo->replaceText(QString());
+        std::u16string text = nuruka::loadDocument(f.path);
+        if (!f.memo->holds(text))
+            f.memo->replaceText(std::move(text));
     }
 }
 

@@ -80,9 +80,9 @@ void open(DocumentParts document)
     if (!document.openDialog.Execute(&document.window))
         return;
     const QString path = document.openDialog.FileName;
-    const QString text = loadDocument(path);
-    if (text != document.memo.toPlainText())
-        document.memo.replaceText(text);
+    std::u16string text = loadDocument(path);
+    if (!document.memo.holds(text))
+        document.memo.replaceText(std::move(text));
     setName(document, path);
 }
 

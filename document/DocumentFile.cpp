@@ -2,12 +2,28 @@
 
 #include "SjisCodec.h"
 
+#include <algorithm>
+
 namespace nuruka {
 
 std::u16string textFromFile(std::string_view bytes)
 {
-    std::u16string text(bytes.size(), u'\0');
-    text.resize(textFromFile(bytes, text.data()));
+    // Decoded a piece at a time and appended: a string sized up front would be filled with zeros,
+    // touching every page of room that a text of double-byte characters never uses. A piece ends
+    // after a line feed, which is never part of a code or of a CR LF pair still to come.
+    constexpr std::size_t pieceSize = 1 << 20;
+    std::u16string text;
+    text.reserve(bytes.size());
+    std::u16string piece;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', std::min(start + pieceSize, bytes.size()) - 1);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        piece.resize(end - start);
+        piece.resize(textFromFile(bytes.substr(start, end - start), piece.data()));
+        text += piece;
+        start = end;
+    }
     return text;
 }
 

@@ -10,7 +10,7 @@
 
 namespace nuruka {
 
-QString loadDocument(const QString& path)
+std::u16string loadDocument(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -18,15 +18,13 @@ QString loadDocument(const QString& path)
     // Every byte becomes at least half a UTF-16 unit, so a larger file cannot fit.
     if (file.size() / 2 > maximumTextLength)
         throw TextTooLargeError();
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())
         throw FileOpenError(path.toStdString());
-    // Decoded straight into the string the text area will take, which saves a copy of a large file.
-    QString text(bytes.size(), Qt::Uninitialized);
-    text.truncate(
-        static_cast<qsizetype>(textFromFile(std::string_view(bytes.constData(), bytes.size()),
-            reinterpret_cast<char16_t*>(text.data()))));
-    if (text.size() > maximumTextLength)
+    // Decoded into the string the text area will take over, which saves a copy of a large file.
+    std::u16string text = textFromFile(std::string_view(bytes.constData(), bytes.size()));
+    bytes.clear();
+    if (static_cast<std::int64_t>(text.size()) > maximumTextLength)
         throw TextTooLargeError();
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class QString;
 
 // Reading and writing a document's file, as Open and Save do it.
@@ -7,7 +9,7 @@ namespace nuruka {
 
 // The file's text in the text area's form. Throws FileOpenError when it cannot be read and
 // TextTooLargeError when its text would not fit in the text area.
-QString loadDocument(const QString& path);
+std::u16string loadDocument(const QString& path);
 
 // Writes to a new file beside the target and renames it over the target only when complete, so a
 // failure at any point leaves the old file whole; a link is followed and kept. Throws

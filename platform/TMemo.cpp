@@ -4,135 +4,211 @@
 #include "QtText.h"
 #include "SjisCodec.h"
 #include "TApplication.h"
+#include "TMemoAccessible.h"
 #include "TextLimits.h"
 
-#include <QAction>
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <optional>
+#include <algorithm>
 
 namespace {
 
-// The character a key press types, as a Windows edit control would receive it. Decided from the
-// key and its modifiers rather than from the event's text, which differs between X11 and
-// synthesised events for control keys.
-std::optional<QChar> typedCharacter(const QKeyEvent& event)
+std::u16string_view viewOf(const QString& text)
 {
-    const Qt::KeyboardModifiers modifiers
-        = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    const int key = event.key();
-    if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
-        return std::nullopt;
-    if (modifiers & Qt::ControlModifier) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return QChar(static_cast<char16_t>(key - Qt::Key_A + 1));
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return QChar(u'\n');
-        if (key == Qt::Key_Backspace)
-            return QChar(u'\x7f');
-        return std::nullopt;
-    }
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(u'\r');
-    case Qt::Key_Backspace:
-        return QChar(u'\b');
-    case Qt::Key_Escape:
-        return QChar(u'\x1b');
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return std::nullopt;
-    default:
-        break;
-    }
-    const QString text = event.text();
-    if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f)
-        return std::nullopt;
-    return text.at(0);
+    return { reinterpret_cast<const char16_t*>(text.utf16()),
+        static_cast<std::size_t>(text.size()) };
+}
+
+void checkLength(std::size_t length)
+{
+    if (static_cast<std::int64_t>(length) > nuruka::maximumTextLength)
+        throw nuruka::TextTooLargeError();
 }
 
 } // namespace
 
 TMemo::TMemo(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : QAbstractScrollArea(parent)
 {
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    TMemoAccessible::install();
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
-
-bool TMemo::modified() const
-{
-    return document()->isModified();
+    m_view.setFont(font());
+    m_view.setViewportSize(viewport()->size());
+    updateScrollBars();
 }
 
 void TMemo::setModified(bool modified)
 {
-    document()->setModified(modified);
+    m_modified = modified;
+    // Once saved, taking back the last edit makes the text differ from the file again.
+    if (!modified && m_undo)
+        m_undo->modifiedBefore = true;
 }
 
 void TMemo::appendLine(const QString& line)
 {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    const bool endsWithLineBreak = cursor.block().text().isEmpty();
-    // Appended sentences are no steps to undo; keeping them would grow memory with every key.
-    document()->setUndoRedoEnabled(false);
-    cursor.insertText(endsWithLineBreak ? line + u'\n' : u'\n' + line);
-    document()->setUndoRedoEnabled(true);
-    setTextCursor(cursor);
+    const bool endsWithLineBreak
+        = m_buffer.size() == 0 || m_buffer.at(m_buffer.size() - 1) == u'\n';
+    const QString added = endsWithLineBreak ? line + u'\n' : u'\n' + line;
+    checkLength(m_buffer.size() + static_cast<std::size_t>(added.size()));
+    // Appended sentences are no steps to undo, and leave none of the edits before them to undo.
+    m_undo.reset();
+    edit(m_buffer.size(), 0, viewOf(added), Undo::Forget);
+    setCaretAndAnchor(m_buffer.size(), m_buffer.size());
     ensureCursorVisible();
+}
+
+void TMemo::replaceText(std::u16string text)
+{
+    checkLength(text.size());
+    m_buffer.assign(std::move(text));
+    m_view.textAssigned();
+    m_undo.reset();
+    m_modified = false;
+    setCaretAndAnchor(0, 0);
+    updateScrollBars();
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TMemo::replaceText(const QString& text)
 {
-    setPlainText(text);
-    setModified(false);
+    replaceText(nuruka::toU16(text));
+}
+
+QString TMemo::toPlainText() const
+{
+    return nuruka::toQString(m_buffer.text());
 }
 
 int TMemo::selStart() const
 {
-    return textCursor().selectionStart();
+    return static_cast<int>(std::min(m_anchor, m_caret));
 }
 
 int TMemo::selLength() const
 {
-    const QTextCursor cursor = textCursor();
-    return cursor.selectionEnd() - cursor.selectionStart();
+    return static_cast<int>(std::max(m_anchor, m_caret) - std::min(m_anchor, m_caret));
 }
 
 void TMemo::setSelLength(int length)
 {
-    QTextCursor cursor = textCursor();
-    const int start = cursor.selectionStart();
-    cursor.setPosition(start);
-    cursor.setPosition(std::min(start + length, textLength()), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    const std::size_t start = std::min(m_anchor, m_caret);
+    setCaretAndAnchor(start, std::min(start + std::max(length, 0), m_buffer.size()));
 }
 
-int TMemo::textLength() const
+void TMemo::setSelection(int anchor, int caret)
 {
-    return document()->characterCount() - 1;
+    const auto clamp = [this](int position) {
+        return std::min(static_cast<std::size_t>(std::max(position, 0)), m_buffer.size());
+    };
+    setCaretAndAnchor(clamp(anchor), clamp(caret));
+    ensureCursorVisible();
 }
 
 void TMemo::replaceSelection(const QString& text)
 {
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection() && text.isEmpty())
+    if (m_anchor == m_caret && text.isEmpty())
         return;
-    // An edit block of its own, so that undo never merges this replacement with the one before.
-    cursor.beginEditBlock();
-    cursor.insertText(text);
-    cursor.endEditBlock();
-    setTextCursor(cursor);
+    replaceRange(std::min(m_anchor, m_caret), selLength(), text);
+}
+
+void TMemo::replaceRange(std::size_t position, std::size_t length, const QString& text)
+{
+    checkLength(m_buffer.size() - length + static_cast<std::size_t>(text.size()));
+    edit(position, length, viewOf(text), Undo::Record);
+    const std::size_t end = position + static_cast<std::size_t>(text.size());
+    setCaretAndAnchor(end, end);
+    ensureCursorVisible();
+}
+
+void TMemo::selectAll()
+{
+    setCaretAndAnchor(0, m_buffer.size());
+    offerSelectionToX11();
+}
+
+void TMemo::edit(std::size_t position, std::size_t length, std::u16string_view text, Undo undo)
+{
+    const std::u16string_view removed = m_buffer.text().substr(position, length);
+    const auto removedLines
+        = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), u'\n'));
+    const auto insertedLines
+        = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(
+            this, static_cast<int>(position), nuruka::toQString(removed), nuruka::toQString(text));
+        QAccessible::updateAccessibility(&changed);
+    }
+    if (undo == Undo::Record)
+        m_undo = UndoStep { position, std::u16string(removed), text.size(), m_modified };
+    const std::size_t firstLine = m_buffer.lineOf(position);
+    m_buffer.replace(position, length, text);
+    m_view.textReplaced(firstLine, removedLines, insertedLines);
+    m_modified = true;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void TMemo::undo()
+{
+    if (!m_undo)
+        return;
+    const UndoStep step = std::move(*m_undo);
+    m_undo.reset();
+    edit(step.position, step.insertedLength, step.removed, Undo::Forget);
+    m_modified = step.modifiedBefore;
+    const std::size_t end = step.position + step.removed.size();
+    setCaretAndAnchor(end, end);
+    ensureCursorVisible();
+}
+
+QString TMemo::textBetween(std::size_t start, std::size_t end) const
+{
+    // Code markers only keep a file's own bytes; outside the program the character stands alone.
+    QString text;
+    text.reserve(static_cast<qsizetype>(end - start));
+    for (const char16_t unit : m_buffer.text().substr(start, end - start)) {
+        if (!nuruka::sjis::isCodeMarker(unit))
+            text += QChar(unit);
+    }
+    return text;
+}
+
+void TMemo::cut()
+{
+    if (m_anchor == m_caret)
+        return;
+    copy();
+    replaceSelection(QString());
+}
+
+void TMemo::copy()
+{
+    if (m_anchor != m_caret)
+        QGuiApplication::clipboard()->setText(
+            textBetween(std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)));
+}
+
+void TMemo::offerSelectionToX11()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_anchor != m_caret && clipboard->supportsSelection())
+        clipboard->setText(textBetween(std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)),
+            QClipboard::Selection);
 }
 
 void TMemo::pasteFromClipboard()
@@ -142,137 +218,146 @@ void TMemo::pasteFromClipboard()
         return;
     QString text = nuruka::toQString(nuruka::sjis::fromOutside(nuruka::toU16(clipboard)));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (textLength() - selLength() + text.size() > nuruka::maximumTextLength)
-        throw nuruka::TextTooLargeError();
     replaceSelection(text);
-    ensureCursorVisible();
 }
 
 void TMemo::setScrollBars(ScrollBars scrollBars)
 {
-    const bool wasModified = modified();
     m_scrollBars = scrollBars;
-    setLineWrapMode(
-        scrollBars == ScrollBars::Both ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    m_view.setWrapping(scrollBars == ScrollBars::Both ? TextView::Wrapping::None
+                                                      : TextView::Wrapping::AtRightEdge);
     setHorizontalScrollBarPolicy(
         scrollBars == ScrollBars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setTextCursor(QTextCursor(document()));
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    setModified(wasModified);
+    m_view.setViewportSize(viewport()->size());
+    setCaretAndAnchor(0, 0);
+    updateScrollBars();
+    viewport()->update();
 }
 
-QAction* TMemo::menuItemFor(const QKeyEvent& event) const
+QColor TMemo::textColor() const
 {
-    const QKeySequence pressed(event.keyCombination());
-    for (QAction* item : window()->findChildren<QAction*>()) {
-        if (!item->shortcut().isEmpty() && item->shortcut() == pressed)
-            return item;
-    }
-    return nullptr;
+    return m_textColor.isValid() ? m_textColor : palette().color(QPalette::Text);
 }
 
-bool TMemo::event(QEvent* event)
+void TMemo::setTextColor(const QColor& color)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QAction* item = menuItemFor(*key);
-        // Enabled menu shortcuts and Alt combinations (menu access keys) go to the menu; every
-        // other key comes to keyPressEvent, so none of Qt's own editing shortcuts acts.
-        const bool toMenu = (item && item->isEnabled())
-            || (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
-        key->setAccepted(!toMenu);
-        return true;
-    }
-    return QPlainTextEdit::event(event);
+    m_textColor = color;
+    viewport()->update();
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event)
+QRect TMemo::cursorRect() const
 {
-    event->accept();
-    if (menuItemFor(*event))
-        return; // A disabled item's shortcut, taken by the menu without effect.
-    if (const std::optional<QChar> key = typedCharacter(*event)) {
-        offerCharacter(*key);
-        return;
-    }
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        focusNextPrevChild(
-            event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
-        return; // Tab moves the focus; it never reaches the text.
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        pasteFromClipboard();
-        return;
-    }
-    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-        return; // System keys type nothing.
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
-        return;
-    if (!event->text().isEmpty() && event->key() != Qt::Key_Delete)
-        return; // Only the character event may insert text.
-    QPlainTextEdit::keyPressEvent(event);
+    return m_view.caretRect(m_caret).toAlignedRect();
 }
 
-void TMemo::offerCharacter(QChar key)
+void TMemo::ensureCursorVisible()
 {
-    if (OnKeyPress)
-        TApplication::instance()->guard([&] { OnKeyPress(key); });
-    if (!key.isNull())
-        insertPlainText(QString(key));
+    m_view.ensureVisible(m_caret);
+    updateScrollBars();
+    viewport()->update();
 }
 
-void TMemo::inputMethodEvent(QInputMethodEvent* event)
+void TMemo::setCaretAndAnchor(std::size_t anchor, std::size_t caret)
 {
-    // Composition stays visible, but it must neither change the text nor drop the selection's
-    // text, so the selection is collapsed first and the flag restored afterwards.
-    const bool wasModified = modified();
-    QTextCursor cursor = textCursor();
-    if (cursor.hasSelection() && !event->preeditString().isEmpty()) {
-        cursor.clearSelection();
-        setTextCursor(cursor);
+    const bool selectionChanged = anchor != m_anchor || caret != m_caret;
+    m_anchor = anchor;
+    m_caret = caret;
+    m_desiredX.reset();
+    restartBlinking();
+    viewport()->update();
+    if (selectionChanged && QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, TMemoAccessible::offsetOf(*this, m_caret));
+        QAccessible::updateAccessibility(&moved);
     }
-    QInputMethodEvent preeditOnly(event->preeditString(), event->attributes());
-    QPlainTextEdit::inputMethodEvent(&preeditOnly);
-    setModified(wasModified);
-
-    const QString committed = event->commitString();
-    for (qsizetype i = 0; i < committed.size(); ++i) {
-        offerCharacter(committed.at(i));
-        if (committed.at(i).isHighSurrogate() && i + 1 < committed.size())
-            ++i;
-    }
-    event->accept();
 }
 
-bool TMemo::canInsertFromMimeData(const QMimeData*) const
+void TMemo::moveCaret(std::size_t caret, Selecting selecting)
 {
-    return false;
+    setCaretAndAnchor(selecting == Selecting::Extend ? m_anchor : caret, caret);
+    ensureCursorVisible();
+    if (selecting == Selecting::Extend)
+        offerSelectionToX11();
 }
 
-void TMemo::insertFromMimeData(const QMimeData*)
-{ }
+void TMemo::updateScrollBars()
+{
+    const QSignalBlocker verticalBlocked(verticalScrollBar());
+    const QSignalBlocker horizontalBlocked(horizontalScrollBar());
+    verticalScrollBar()->setRange(0, static_cast<int>(m_view.topBlockMaximum()));
+    verticalScrollBar()->setPageStep(m_view.pageRows());
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setValue(static_cast<int>(m_view.topBlock()));
+    horizontalScrollBar()->setRange(0, m_view.horizontalMaximum());
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(m_view.rowHeight());
+    horizontalScrollBar()->setValue(m_view.horizontalOffset());
+}
+
+void TMemo::scrollContentsBy(int, int dy)
+{
+    if (dy != 0)
+        m_view.setTopBlock(static_cast<std::size_t>(verticalScrollBar()->value()));
+    m_view.setHorizontalOffset(horizontalScrollBar()->value());
+    viewport()->update();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_view.setViewportSize(viewport()->size());
+    updateScrollBars();
+}
+
+void TMemo::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_view.setFont(font());
+        updateScrollBars();
+        viewport()->update();
+    }
+}
+
+void TMemo::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    TextView::Painting painting;
+    painting.selectionStart = std::min(m_anchor, m_caret);
+    painting.selectionEnd = std::max(m_anchor, m_caret);
+    painting.textColor = textColor();
+    painting.highlight = palette().color(QPalette::Highlight);
+    painting.highlightedText = palette().color(QPalette::HighlightedText);
+    painting.caretShown = m_caretShown;
+    painting.caret = m_caret;
+    m_view.paint(painter, event->rect(), painting);
+}
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu(event->pos());
-    // Qt's own paste goes through the refused mime path, so Qt never offers it; ours filters the
-    // text like every paste.
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        paste->disconnect();
-        paste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-        connect(paste, &QAction::triggered, this,
-            [this] { TApplication::instance()->guard([this] { pasteFromClipboard(); }); });
-    }
-    // Undo takes back the last edit only: the steps before it are forgotten once it is used.
-    if (QAction* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"))) {
-        undo->disconnect();
-        connect(undo, &QAction::triggered, this, [this] {
-            document()->undo();
-            document()->setUndoRedoEnabled(false);
-            document()->setUndoRedoEnabled(true);
-        });
-    }
+    // The edit control's own menu: its entries act on the text directly, never through the
+    // program's commands or the character event.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this, menu](const char* name, const QString& caption, bool enabled,
+                         void (TMemo::*action)()) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setEnabled(enabled);
+        connect(item, &QAction::triggered, this, [this, action] {
+            TApplication::instance()->guard([this, action] { (this->*action)(); });
+        });
+    };
+    const bool selected = m_anchor != m_caret;
+    add("edit-undo", QStringLiteral("元に戻す(&U)"), canUndo(), &TMemo::undo);
+    menu->addSeparator();
+    add("edit-cut", QStringLiteral("切り取り(&T)"), selected, &TMemo::cut);
+    add("edit-copy", QStringLiteral("コピー(&C)"), selected, &TMemo::copy);
+    add("edit-paste", QStringLiteral("貼り付け(&P)"),
+        !QGuiApplication::clipboard()->text().isEmpty(), &TMemo::pasteFromClipboard);
+    add("edit-delete", QStringLiteral("削除(&D)"), selected, &TMemo::deleteSelection);
+    menu->addSeparator();
+    add("select-all", QStringLiteral("すべて選択(&A)"),
+        m_buffer.size() > 0 && static_cast<std::size_t>(selLength()) != m_buffer.size(),
+        &TMemo::selectAll);
     menu->popup(event->globalPos());
 }

@@ -1,16 +1,29 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "TextBuffer.h"
+#include "TextView.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QColor>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 class QAction;
 
 // The multi-line text area. Every character that reaches it is first offered to OnKeyPress, which
 // may set it to NUL so that nothing is inserted; keys without a character (caret movement, Delete)
-// work natively. Menu shortcuts belong to the menu, enabled or not. Text only enters through the
-// program's own paths: drops and X11 middle-click paste are refused, and paste filters the
-// clipboard to what code page 932 can hold.
-class TMemo : public QPlainTextEdit
+// work on the text directly. Menu shortcuts belong to the menu, enabled or not. Text only enters
+// through the program's own paths: drops and X11 middle-click paste are refused, and paste filters
+// the clipboard to what code page 932 can hold.
+//
+// The text lives in a TextBuffer and is drawn by a TextView, which lays out only what is shown.
+// This file owns the editing operations, the clipboard and the context menu; TMemoInput.cpp the
+// keys, the mouse, the input method and the caret's blinking; TMemoAccessible.cpp what assistive
+// technology sees. Positions and lengths count UTF-16 units, a line break as one.
+class TMemo : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
@@ -20,39 +33,113 @@ public:
 
     std::function<void(QChar& key)> OnKeyPress;
 
-    bool modified() const;
+    bool modified() const { return m_modified; }
     void setModified(bool modified);
 
     // Adds a line at the very end: after a line break of its own when the text does not already
     // end with one. The caret ends after it, scrolled into view.
     void appendLine(const QString& line);
-    // A whole-text replacement: clears the modification flag and the undo history.
+    // A whole-text replacement: clears the modification flag and what there was to undo.
+    void replaceText(std::u16string text);
     void replaceText(const QString& text);
+    bool holds(std::u16string_view text) const { return m_buffer.text() == text; }
+    QString toPlainText() const;
+    int textLength() const { return static_cast<int>(m_buffer.size()); }
+    // Lines, a line break starting a new one.
+    int blockCount() const { return static_cast<int>(m_buffer.lineCount()); }
 
     int selStart() const;
     int selLength() const;
     void setSelLength(int length);
-    int textLength() const;
     void replaceSelection(const QString& text);
+    void selectAll();
+    int caretPosition() const { return static_cast<int>(m_caret); }
+    int anchorPosition() const { return static_cast<int>(m_anchor); }
+    void setSelection(int anchor, int caret);
 
+    void cut();
+    void copy();
     void pasteFromClipboard();
+    // One level: the last edit made through the text area, until the next edit or append.
+    bool canUndo() const { return m_undo.has_value(); }
+    void undo();
 
     ScrollBars scrollBars() const { return m_scrollBars; }
     // Wraps at the right edge exactly when there is no horizontal scroll bar. Keeps the text and
     // the flag; the caret returns to the start and the view to the top.
     void setScrollBars(ScrollBars scrollBars);
 
+    // The palette's text colour until one is set.
+    QColor textColor() const;
+    void setTextColor(const QColor& color);
+
+    // The caret in viewport coordinates.
+    QRect cursorRect() const;
+    void ensureCursorVisible();
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    friend class TMemoAccessible;
+
+    struct UndoStep
+    {
+        std::size_t position;
+        std::u16string removed;
+        std::size_t insertedLength;
+        bool modifiedBefore;
+    };
+    enum class Undo { Record, Forget };
+    enum class Selecting { Move, Extend };
+
+    // The one way the text changes in place.
+    void edit(std::size_t position, std::size_t length, std::u16string_view text, Undo undo);
+    void replaceRange(std::size_t position, std::size_t length, const QString& text);
+    void deleteSelection() { replaceSelection(QString()); }
+    void moveCaret(std::size_t caret, Selecting selecting);
+    void setCaretAndAnchor(std::size_t anchor, std::size_t caret);
+    QString textBetween(std::size_t start, std::size_t end) const;
+    void offerSelectionToX11();
+    void updateScrollBars();
+    void restartBlinking();
+    void updateCaret();
+
     QAction* menuItemFor(const QKeyEvent& event) const;
     void offerCharacter(QChar key);
+    void moveByKey(const QKeyEvent& event);
+    void deleteForward(const QKeyEvent& event);
+    void dragTo(QPoint point);
 
+    nuruka::TextBuffer m_buffer;
+    mutable TextView m_view { m_buffer };
+    std::size_t m_anchor = 0;
+    std::size_t m_caret = 0;
+    bool m_modified = false;
+    std::optional<UndoStep> m_undo;
     ScrollBars m_scrollBars = ScrollBars::Both;
+    QColor m_textColor;
+    // Where Up and Down keep the caret, across rows shorter than it.
+    std::optional<double> m_desiredX;
+    bool m_caretShown = false;
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QBasicTimer m_blinkTimer;
+    QBasicTimer m_autoScrollTimer;
 };

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -839,10 +838,7 @@ TEST_F(Documents, OpenOfTheSameTextLeavesTheTextAreaAlone)
         SCOPED_TRACE(modified);
         form->Memo1->replaceText(QStringLiteral("one\ntwo"));
         form->Memo1->setModified(modified);
-        QTextCursor cursor = form->Memo1->textCursor();
-        cursor.setPosition(1);
-        cursor.setPosition(5, QTextCursor::KeepAnchor);
-        form->Memo1->setTextCursor(cursor);
+        form->Memo1->setSelection(1, 5);
         const QString file
             = path(modified ? QStringLiteral("same-modified.txt") : QStringLiteral("same.txt"));
         writeFile(file, "one\r\ntwo");
@@ -851,8 +847,8 @@ TEST_F(Documents, OpenOfTheSameTextLeavesTheTextAreaAlone)
         else
             openFile(file);
         EXPECT_EQ(form->Memo1->modified(), modified);
-        EXPECT_EQ(form->Memo1->textCursor().anchor(), 1);
-        EXPECT_EQ(form->Memo1->textCursor().position(), 5);
+        EXPECT_EQ(form->Memo1->anchorPosition(), 1);
+        EXPECT_EQ(form->Memo1->caretPosition(), 5);
         EXPECT_EQ(caption(), captionOf(file));
     }
 }

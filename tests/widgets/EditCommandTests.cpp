@@ -7,16 +7,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <array>
 #include <functional>
 
 namespace {
 
 void select(TMemo& memo, int anchor, int position)
 {
-    QTextCursor cursor = memo.textCursor();
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    memo.setTextCursor(cursor);
+    memo.setSelection(anchor, position);
 }
 
 QClipboard& clipboard()
@@ -82,7 +80,7 @@ protected:
         clipboard().setText(QStringLiteral("keep"));
     }
 
-    int caret() const { return form->Memo1->textCursor().position(); }
+    int caret() const { return form->Memo1->caretPosition(); }
 };
 
 TEST(Clipboard, WorksOnThisPlatform)
@@ -220,7 +218,7 @@ TEST_F(Paste, EveryRouteKeepsOnlyWhatCodePage932Holds)
             clipboard().setText(clipboardText);
             pasteBy(*form);
             EXPECT_EQ(text().toStdString(), (u'[' + kept + u']').toStdString()) << route;
-            EXPECT_EQ(form->Memo1->textCursor().position(), 1 + kept.size()) << route;
+            EXPECT_EQ(form->Memo1->caretPosition(), 1 + kept.size()) << route;
             EXPECT_TRUE(form->Memo1->modified()) << route;
         }
     }
@@ -276,13 +274,12 @@ TEST_F(SelectAll, SelectsEverythingUnlessEverythingIsSelected)
         form->Memo1->replaceText(QStringLiteral("ab\ncd"));
         select(*form->Memo1, c.anchor, c.position);
         toggle();
-        const QTextCursor cursor = form->Memo1->textCursor();
         if (c.selectsAll) {
-            EXPECT_EQ(cursor.selectionStart(), 0) << c.name;
-            EXPECT_EQ(cursor.selectionEnd(), 5) << c.name;
+            EXPECT_EQ(form->Memo1->selStart(), 0) << c.name;
+            EXPECT_EQ(form->Memo1->selLength(), 5) << c.name;
         } else {
-            EXPECT_FALSE(cursor.hasSelection()) << c.name;
-            EXPECT_EQ(cursor.position(), 0) << c.name;
+            EXPECT_EQ(form->Memo1->selLength(), 0) << c.name;
+            EXPECT_EQ(form->Memo1->caretPosition(), 0) << c.name;
         }
         EXPECT_EQ(text(), QStringLiteral("ab\ncd")) << c.name;
         EXPECT_FALSE(form->Memo1->modified()) << c.name;
@@ -320,8 +317,8 @@ TEST_F(SelectAll, EmptyTextStaysAsItIs)
     for (int i = 0; i < 2; ++i) {
         toggle();
         EXPECT_EQ(text(), QString());
-        EXPECT_EQ(form->Memo1->textCursor().position(), 0);
-        EXPECT_FALSE(form->Memo1->textCursor().hasSelection());
+        EXPECT_EQ(form->Memo1->caretPosition(), 0);
+        EXPECT_EQ(form->Memo1->selLength(), 0);
         EXPECT_FALSE(form->Memo1->modified());
     }
 }
@@ -337,22 +334,55 @@ protected:
     }
 };
 
-TEST_F(ContextMenu, SpeaksJapanese)
+// The edit control's own menu, in its order, with Japanese access keys and no shortcut hints.
+TEST_F(ContextMenu, ShowsTheSixEntriesEachEnabledExactlyWhenItCanAct)
 {
-    const std::pair<const char*, QString> items[] = {
-        { "edit-undo", QStringLiteral("元に戻す") },
-        { "edit-cut", QStringLiteral("切り取り") },
-        { "edit-copy", QStringLiteral("コピー") },
-        { "edit-paste", QStringLiteral("貼り付け") },
-        { "edit-delete", QStringLiteral("削除") },
-        { "select-all", QStringLiteral("すべてを選択") },
+    const QStringList captions
+        = { QStringLiteral("元に戻す(&U)"), QString(), QStringLiteral("切り取り(&T)"),
+              QStringLiteral("コピー(&C)"), QStringLiteral("貼り付け(&P)"),
+              QStringLiteral("削除(&D)"), QString(), QStringLiteral("すべて選択(&A)") };
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int anchor;
+        int caret;
+        bool clipboardText;
+        bool edited;
+        // undo, cut, copy, paste, delete, select all
+        std::array<bool, 6> enabled;
+    } cases[] = {
+        { "empty", "", 0, 0, false, false, { false, false, false, false, false, false } },
+        { "caret, clipboard text", "abc", 1, 1, true, false,
+            { false, false, false, true, false, true } },
+        { "selection after an edit", "abc", 2, 0, true, true,
+            { true, true, true, true, true, true } },
+        { "all selected", "abc", 0, 3, false, false, { false, true, true, false, true, false } },
     };
-    QMenu* menu = openContextMenu(*form->Memo1);
-    ASSERT_NE(menu, nullptr);
-    for (const auto& [name, caption] : items) {
-        const QAction* item = contextItem(*menu, name);
-        ASSERT_NE(item, nullptr) << name;
-        EXPECT_TRUE(item->text().startsWith(caption)) << item->text().toStdString();
+    for (const Case& c : cases) {
+        form->Memo1->replaceText(QString::fromUtf8(c.text));
+        if (c.edited) {
+            clipboard().setText(QStringLiteral("Z"));
+            QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+        }
+        form->Memo1->setSelection(c.anchor, c.caret);
+        if (c.clipboardText)
+            clipboard().setText(QStringLiteral("x"));
+        else
+            clipboard().clear();
+        QMenu* menu = openContextMenu(*form->Memo1);
+        ASSERT_NE(menu, nullptr) << c.name;
+        QStringList shown;
+        std::vector<bool> enabled;
+        for (const QAction* item : menu->actions()) {
+            shown << (item->isSeparator() ? QString() : item->text());
+            EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+            if (!item->isSeparator())
+                enabled.push_back(item->isEnabled());
+        }
+        EXPECT_EQ(shown, captions) << c.name;
+        EXPECT_EQ(enabled, std::vector<bool>(c.enabled.begin(), c.enabled.end())) << c.name;
+        menu->close();
     }
 }
 
@@ -374,7 +404,7 @@ TEST_F(ContextMenu, TypedSentencesLeaveNothingToUndo)
 {
     for (int i = 0; i < 50; ++i)
         QTest::keyClick(form->Memo1, Qt::Key_K);
-    EXPECT_EQ(form->Memo1->document()->availableUndoSteps(), 0);
+    EXPECT_FALSE(form->Memo1->canUndo());
     QMenu* menu = openContextMenu(*form->Memo1);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(contextItem(*menu, "edit-undo")->isEnabled());

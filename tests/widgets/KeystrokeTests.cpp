@@ -1,9 +1,9 @@
 #include "FormFixture.h"
 #include "ModalDriver.h"
+#include "TextLimits.h"
 
 #include <QInputMethodEvent>
 #include <QMimeData>
-#include <QTextCursor>
 
 namespace {
 
@@ -105,23 +105,17 @@ TEST_F(Keystrokes, AppendFollowsTheLineBreakAtTheEnd)
 TEST_F(Keystrokes, AppendGoesToTheVeryEndWhereverTheCaretIs)
 {
     form->Memo1->replaceText(QStringLiteral("first\nsecond\nthird"));
-    QTextCursor cursor = form->Memo1->textCursor();
-    cursor.setPosition(2);
-    cursor.setPosition(9, QTextCursor::KeepAnchor);
-    form->Memo1->setTextCursor(cursor);
+    form->Memo1->setSelection(2, 9);
     QTest::keyClick(form->Memo1, Qt::Key_K);
     EXPECT_EQ(text(), QStringLiteral("first\nsecond\nthird\n") + sentence);
-    EXPECT_FALSE(form->Memo1->textCursor().hasSelection());
-    EXPECT_EQ(form->Memo1->textCursor().position(), form->Memo1->textLength());
+    EXPECT_EQ(form->Memo1->selLength(), 0);
+    EXPECT_EQ(form->Memo1->caretPosition(), form->Memo1->textLength());
 }
 
 TEST_F(Keystrokes, InputMethodCommitsInsertNothingAndAppendASentencePerCharacter)
 {
     form->Memo1->replaceText(QStringLiteral("abc"));
-    QTextCursor cursor = form->Memo1->textCursor();
-    cursor.setPosition(0);
-    cursor.setPosition(2, QTextCursor::KeepAnchor);
-    form->Memo1->setTextCursor(cursor);
+    form->Memo1->setSelection(0, 2);
 
     QInputMethodEvent composing(QStringLiteral("にほ"), {});
     QApplication::sendEvent(form->Memo1, &composing);
@@ -157,6 +151,23 @@ TEST_F(Keystrokes, AWordListThatCannotBeReadIsReportedAndNothingIsAppended)
     QTest::keyClick(form->Memo1, Qt::Key_A);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(text(), QString());
+    EXPECT_FALSE(form->Memo1->modified());
+}
+
+// A sentence that would take the text past the text area's limit is refused whole, with the same
+// message as a file or a paste that would not fit.
+TEST_F(Keystrokes, ASentenceBeyondTheLimitIsRefusedAndNothingChanges)
+{
+    QString text(static_cast<qsizetype>(nuruka::maximumTextLength) - sentence.size(), u'x');
+    for (qsizetype i = 99; i < text.size(); i += 100)
+        text[i] = u'\n';
+    form->Memo1->replaceText(text);
+    ModalDriver driver;
+    driver.then(expectMessage(QStringLiteral("ヌルカ"),
+        QStringLiteral("文字列の大きさが メモ の制限を越えました."), QStringLiteral("OK")));
+    QTest::keyClick(form->Memo1, Qt::Key_A);
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(form->Memo1->toPlainText() == text) << "the text changed";
     EXPECT_FALSE(form->Memo1->modified());
 }
 

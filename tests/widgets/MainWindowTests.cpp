@@ -3,6 +3,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <functional>
 #include <string>
@@ -102,7 +103,7 @@ TEST_F(MainWindow, StartsUntitledEmptyAndReadyForTyping)
     EXPECT_FALSE(form->Memo1->modified());
     EXPECT_TRUE(form->Memo1->hasFocus());
     EXPECT_EQ(form->Memo1->scrollBars(), TMemo::ScrollBars::Both);
-    EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(form->Memo1->horizontalScrollBar()->isVisible());
     EXPECT_EQ(form->Memo1->font().family(), QStringLiteral("FixedSys"));
     EXPECT_EQ(form->Memo1->font().pixelSize(), 16);
     EXPECT_EQ(form->font().pixelSize(), 12);

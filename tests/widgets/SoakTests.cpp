@@ -4,7 +4,6 @@
 #include "StringList.h"
 
 #include <QFile>
-#include <QTextBlock>
 #include <malloc.h>
 #include <set>
 
@@ -75,22 +74,21 @@ TEST_F(Soak, TwoHundredThousandKeystrokesAppendAsManyWellFormedSentences)
     const std::set<QString> who = shippedList("who.dat");
     const std::set<QString> where = shippedList("where.dat");
     const std::set<QString> what = shippedList("what.dat");
-    QTextDocument* document = form->Memo1->document();
-    ASSERT_EQ(document->blockCount(), 1 + keystrokes + 1); // the old line, the new ones, the end
-    EXPECT_EQ(document->firstBlock().text(), QStringLiteral("既にある行"));
-    EXPECT_EQ(document->lastBlock().text(), QString());
+    ASSERT_EQ(form->Memo1->blockCount(), 1 + keystrokes + 1); // the old line, the new ones, the end
+    const QStringList lines = text().split(u'\n');
+    EXPECT_EQ(lines.first(), QStringLiteral("既にある行"));
+    EXPECT_EQ(lines.last(), QString());
     long long textBytes = 0;
     int malformed = 0;
-    for (QTextBlock block = document->firstBlock().next(); block != document->lastBlock();
-         block = block.next()) {
-        textBytes += (block.length()) * 2;
-        if (!isSentence(block.text(), who, where, what) && ++malformed <= 5)
-            ADD_FAILURE() << "not a sentence: " << block.text().toStdString();
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        textBytes += (lines[i].size() + 1) * 2;
+        if (!isSentence(lines[i], who, where, what) && ++malformed <= 5)
+            ADD_FAILURE() << "not a sentence: " << lines[i].toStdString();
     }
     EXPECT_EQ(malformed, 0);
-    EXPECT_EQ(document->availableUndoSteps(), 0) << "appended sentences must leave no undo history";
-    // Qt's text area keeps about half a kilobyte of layout for every line on top of its
-    // characters; beyond that nothing may grow with the sentences.
+    EXPECT_FALSE(form->Memo1->canUndo()) << "appended sentences must leave no undo history";
+    // The text area keeps an index entry for every line on top of its characters; beyond that
+    // nothing may grow with the sentences.
     EXPECT_LT(grown, textBytes + 1024LL * keystrokes)
         << "grew " << grown << " bytes for " << textBytes << " bytes of text";
 }

@@ -5,8 +5,6 @@
 #include <QFontDialog>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <functional>
 
 namespace {
@@ -21,12 +19,23 @@ protected:
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("%1行目 ").arg(i).repeated(40);
         form->Memo1->replaceText(lines.join(u'\n'));
-        form->Memo1->moveCursor(QTextCursor::End);
+        form->Memo1->setSelection(form->Memo1->textLength(), form->Memo1->textLength());
         form->Memo1->horizontalScrollBar()->setValue(form->Memo1->horizontalScrollBar()->maximum());
         QApplication::processEvents();
     }
 
-    bool wraps() const { return form->Memo1->document()->firstBlock().layout()->lineCount() > 1; }
+    // Whether the end of the first line is drawn on a row below its start.
+    bool wraps() const
+    {
+        TMemo& memo = *form->Memo1;
+        const int firstLineEnd = static_cast<int>(text().indexOf(u'\n'));
+        memo.setSelection(0, 0);
+        const int startRow = memo.cursorRect().top();
+        memo.setSelection(firstLineEnd, firstLineEnd);
+        const int endRow = memo.cursorRect().top();
+        memo.setSelection(0, 0);
+        return endRow > startRow;
+    }
 };
 
 TEST_F(WordWrap, EachClickSwitchesBetweenWrappingAndBothScrollBars)
@@ -54,8 +63,8 @@ TEST_F(WordWrap, KeepsTextAndFlagAndReturnsToTheStart)
             QApplication::processEvents();
             EXPECT_EQ(text(), before);
             EXPECT_EQ(form->Memo1->modified(), modified);
-            EXPECT_EQ(form->Memo1->textCursor().position(), 0);
-            EXPECT_FALSE(form->Memo1->textCursor().hasSelection());
+            EXPECT_EQ(form->Memo1->caretPosition(), 0);
+            EXPECT_EQ(form->Memo1->selLength(), 0);
             EXPECT_EQ(form->Memo1->verticalScrollBar()->value(), 0);
             EXPECT_EQ(form->Memo1->horizontalScrollBar()->value(), 0);
         }
@@ -124,7 +133,7 @@ TEST_F(FontCommand, TheChosenFontTakesOverTheWholeTextAndIsOfferedNextTime)
     const QFont memoFont = form->Memo1->font();
     EXPECT_EQ(memoFont.family(), chosen.family());
     EXPECT_EQ(memoFont.pointSize(), 20);
-    EXPECT_EQ(form->Memo1->document()->defaultFont(), memoFont);
+    EXPECT_GE(form->Memo1->cursorRect().height(), QFontMetrics(memoFont).height());
     EXPECT_EQ(form->font(), formFont);
 
     chooseFont([&](QFontDialog& dialog) {

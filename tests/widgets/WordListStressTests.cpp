@@ -224,7 +224,7 @@ TEST_F(WordListStress, ATenMegabyteEntryIsAppendedWholeAsOneLine)
         expected += unitText;
     expected += u'\n';
     EXPECT_TRUE(text() == expected) << "the text differs from the sentence with the whole entry";
-    EXPECT_EQ(form->Memo1->document()->blockCount(), 2);
+    EXPECT_EQ(form->Memo1->blockCount(), 2);
     EXPECT_TRUE(form->Memo1->modified());
 }
 

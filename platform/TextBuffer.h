@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nuruka {
+
+// The text area's text: UTF-16 in one buffer, lines separated by a single line break, with an
+// index of where each line starts so that a line is found without reading the text before it. A
+// text of n line breaks has n + 1 lines; the last may be empty.
+class TextBuffer
+{
+public:
+    TextBuffer();
+
+    // Takes the text over whole; its line index is built in one pass.
+    void assign(std::u16string text);
+    // Replaces length units at position by text, updating only the index entries after position.
+    void replace(std::size_t position, std::size_t length, std::u16string_view text);
+
+    std::u16string_view text() const { return m_text; }
+    std::size_t size() const { return m_text.size(); }
+    char16_t at(std::size_t position) const { return m_text[position]; }
+
+    std::size_t lineCount() const { return m_lineStarts.size(); }
+    std::size_t lineStart(std::size_t line) const { return m_lineStarts[line]; }
+    // Where the line ends, before its line break.
+    std::size_t lineEnd(std::size_t line) const;
+    std::size_t lineLength(std::size_t line) const { return lineEnd(line) - lineStart(line); }
+    std::size_t lineOf(std::size_t position) const;
+
+private:
+    std::u16string m_text;
+    std::vector<std::size_t> m_lineStarts;
+};
+
+} // namespace nuruka

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "CharacterAdvances.h"
+#include "TextBuffer.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QSize>
+#include <QTextLayout>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+// The layout and painting of what is visible of a text. Only lines that are shown are laid out,
+// one QTextLayout per line; a line longer than a few thousand units is cut into pieces laid out
+// one by one, so that a line of millions of characters costs no more than the part on screen.
+// Without wrapping the pieces of a line sit side by side at offsets summed from per-character
+// advances; with wrapping each piece is a block of its own that wraps at the right edge, and the
+// view scrolls by blocks, with an offset in rows into the first one.
+class TextView
+{
+public:
+    enum class Wrapping { None, AtRightEdge };
+
+    struct Preedit
+    {
+        std::size_t position = 0;
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        int caret = 0;
+    };
+
+    struct Painting
+    {
+        std::size_t selectionStart = 0;
+        std::size_t selectionEnd = 0;
+        QColor textColor;
+        QColor highlight;
+        QColor highlightedText;
+        bool caretShown = false;
+        std::size_t caret = 0;
+    };
+
+    explicit TextView(const nuruka::TextBuffer& buffer);
+
+    void setFont(const QFont& font);
+    void setWrapping(Wrapping wrapping);
+    Wrapping wrapping() const { return m_wrapping; }
+    void setViewportSize(QSize size);
+
+    // The text changed from firstLine on: removedLines line breaks went and insertedLines came.
+    void textReplaced(std::size_t firstLine, std::size_t removedLines, std::size_t insertedLines);
+    void textAssigned();
+    void setPreedit(Preedit preedit);
+    bool hasPreedit() const { return !m_preedit.text.isEmpty(); }
+
+    std::size_t blockCount() const;
+    std::size_t topBlock() const { return m_top.block; }
+    void setTopBlock(std::size_t block);
+    void scrollRows(int rows);
+    std::size_t topBlockMaximum();
+    int pageRows() const;
+    int rowHeight() const { return m_rowHeight; }
+    int horizontalOffset() const { return m_horizontalOffset; }
+    void setHorizontalOffset(int offset) { m_horizontalOffset = offset; }
+    int horizontalMaximum() const;
+
+    void ensureVisible(std::size_t position);
+    // In viewport coordinates; far above or below the viewport when the position is not shown.
+    QRectF caretRect(std::size_t position);
+    std::size_t positionAt(QPointF point);
+    // The position rows rows below (above when negative) at the content x; clamps at either end.
+    std::size_t positionRowsAway(std::size_t position, int rows, double x);
+    double contentX(std::size_t position);
+    // The visual row holding the position, as [start, end] where Home and End put the caret.
+    std::pair<std::size_t, std::size_t> rowBounds(std::size_t position);
+
+    void paint(QPainter& painter, const QRect& clip, const Painting& painting);
+
+private:
+    struct Row
+    {
+        std::size_t block = 0;
+        int row = 0;
+        auto operator<=>(const Row&) const = default;
+    };
+    struct Segment
+    {
+        std::size_t line = 0;
+        std::size_t index = 0;
+    };
+
+    std::size_t segmentCount(std::size_t line) const;
+    std::size_t segmentStart(std::size_t line, std::size_t index) const;
+    std::size_t segmentEnd(std::size_t line, std::size_t index) const;
+    Segment segmentOf(std::size_t position) const;
+    Segment segmentOfBlock(std::size_t block) const;
+    std::size_t blockOf(Segment segment) const;
+    void findLongLines(std::size_t firstLine, std::size_t lastLine);
+
+    QTextLayout& layout(Segment segment);
+    int rowCount(std::size_t block);
+    bool stepRow(Row& row, int direction);
+    Row rowOf(std::size_t position);
+    int rowsBetween(Row from, Row to, int limit);
+    int localPosition(Segment segment, std::size_t position) const;
+    const std::vector<double>& segmentOffsets(std::size_t line);
+    double segmentX(Segment segment);
+    std::size_t positionInRow(Row row, double x);
+    void measureLines(std::size_t firstLine, std::size_t lastLine);
+    void measureWidest();
+    void dropLayoutsFrom(std::size_t line);
+    void trimLayouts();
+
+    const nuruka::TextBuffer& m_buffer;
+    QFont m_font;
+    CharacterAdvances m_advances;
+    int m_rowHeight = 1;
+    Wrapping m_wrapping = Wrapping::None;
+    QSize m_viewport;
+    Row m_top;
+    int m_horizontalOffset = 0;
+    double m_widest = 0;
+    Preedit m_preedit;
+    // Lines cut into more than one piece, with the number of extra pieces each brings.
+    std::vector<std::pair<std::size_t, std::size_t>> m_longLines;
+    std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<QTextLayout>> m_layouts;
+    std::map<std::size_t, std::vector<double>> m_offsets;
+};
