@@ -18,8 +18,10 @@ void toggleWordWrap(TMemo& memo, QAction& wordWrapItem)
 
 void chooseFont(TMemo& memo, TFontDialog& fontDialog, QWidget& window)
 {
-    if (fontDialog.Execute(&window))
-        memo.setFont(fontDialog.Font);
+    if (!fontDialog.Execute(&window))
+        return;
+    memo.setFont(fontDialog.Font);
+    memo.setTextColor(fontDialog.FontColor);
 }
 
 void toggleStatusBar(QStatusBar& statusBar, QAction& statusBarItem)

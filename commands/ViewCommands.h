@@ -10,7 +10,7 @@ class TMemo;
 namespace nuruka {
 
 void toggleWordWrap(TMemo& memo, QAction& wordWrapItem);
-// The font dialog opens with its own last font; on OK the text area takes that font as a whole.
+// The font dialog opens with its own last font and colour; on OK the text area takes both.
 void chooseFont(TMemo& memo, TFontDialog& fontDialog, QWidget& window);
 void toggleStatusBar(QStatusBar& statusBar, QAction& statusBarItem);
 

@@ -1,5 +1,8 @@
 #include "TFileDialogs.h"
 
+#include "FontColorChoice.h"
+
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
@@ -71,8 +74,12 @@ bool TFontDialog::Execute(QWidget* parent)
     QFont shown = Font;
     shown.setFamily(QFontInfo(Font).family());
     QFontDialog dialog(shown, parent);
+    // A desktop's own font dialog would take the place of Qt's and leave no room for the colour.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    const QComboBox* colorChoice = addFontColorChoice(dialog, FontColor);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Font = dialog.selectedFont();
+    FontColor = chosenFontColor(*colorChoice);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -53,7 +54,9 @@ public:
     using QObject::QObject;
 
     QFont Font;
+    // The colour of Font, which QFont does not hold; the system's text colour at first.
+    QColor FontColor = Qt::black;
 
-    // True with Font set to the chosen font when the user confirmed.
+    // True with Font and FontColor set to the chosen font when the user confirmed.
     bool Execute(QWidget* parent);
 };

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 #include "ModalDriver.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QScrollBar>
@@ -96,6 +97,24 @@ protected:
         EXPECT_TRUE(driver.done());
     }
 
+    static QComboBox* colourChoice(QFontDialog& dialog)
+    {
+        return dialog.findChild<QComboBox*>(QStringLiteral("fontColor"));
+    }
+
+    // Whether the text area, as drawn, shows the colour somewhere.
+    bool drawsIn(const QColor& colour) const
+    {
+        const QImage image = form->Memo1->grab().toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The family that actually draws the font, not one that fontconfig would fall back to.
     static bool japaneseFace(const QFont& font)
     {
@@ -156,6 +175,72 @@ TEST_F(FontCommand, CancelChangesNothing)
     EXPECT_EQ(form->Memo1->font(), memoFont);
     EXPECT_EQ(form->FontDialog1->Font, dialogFont);
     EXPECT_EQ(form->font(), formFont);
+}
+
+// The colour choice of the font dialog: the sixteen standard colours, black at first.
+TEST_F(FontCommand, OffersTheSixteenColoursStartingAtBlack)
+{
+    const std::pair<const char*, QColor> colours[] = {
+        { "黒", QColor(0, 0, 0) },
+        { "栗色", QColor(128, 0, 0) },
+        { "緑", QColor(0, 128, 0) },
+        { "オリーブ", QColor(128, 128, 0) },
+        { "紺", QColor(0, 0, 128) },
+        { "紫", QColor(128, 0, 128) },
+        { "青緑", QColor(0, 128, 128) },
+        { "灰色", QColor(128, 128, 128) },
+        { "銀色", QColor(192, 192, 192) },
+        { "赤", QColor(255, 0, 0) },
+        { "黄緑", QColor(0, 255, 0) },
+        { "黄", QColor(255, 255, 0) },
+        { "青", QColor(0, 0, 255) },
+        { "赤紫", QColor(255, 0, 255) },
+        { "水色", QColor(0, 255, 255) },
+        { "白", QColor(255, 255, 255) },
+    };
+    EXPECT_EQ(form->Memo1->textColor(), QColor(Qt::black));
+    chooseFont([&](QFontDialog& dialog) {
+        QComboBox* choice = colourChoice(dialog);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_TRUE(choice->isVisible());
+        ASSERT_EQ(choice->count(), 16);
+        for (int i = 0; i < choice->count(); ++i) {
+            EXPECT_EQ(choice->itemText(i).toStdString(), colours[i].first);
+            EXPECT_EQ(choice->itemData(i).value<QColor>(), colours[i].second) << colours[i].first;
+        }
+        EXPECT_EQ(choice->currentText().toStdString(), "黒");
+        dialog.reject();
+    });
+}
+
+// OK gives the text area the colour with the rest of the font, and the dialog opens on it next
+// time; Cancel changes neither the text area nor what the dialog opens with.
+TEST_F(FontCommand, TheChosenColourTakesOverTheTextAndIsOfferedNextTime)
+{
+    form->Memo1->replaceText(QStringLiteral("■■■■"));
+    const QFont chosen(QFontInfo(QFont(QStringLiteral("IPAGothic"))).family(), 24);
+    chooseFont([&](QFontDialog& dialog) {
+        dialog.setCurrentFont(chosen);
+        colourChoice(dialog)->setCurrentText(QStringLiteral("赤"));
+        dialog.accept();
+    });
+    EXPECT_EQ(form->Memo1->textColor(), QColor(Qt::red));
+    EXPECT_EQ(form->Memo1->font().pointSize(), 24);
+    EXPECT_TRUE(drawsIn(QColor(Qt::red)));
+
+    chooseFont([&](QFontDialog& dialog) {
+        EXPECT_EQ(colourChoice(dialog)->currentText().toStdString(), "赤");
+        EXPECT_EQ(dialog.currentFont().pointSize(), 24);
+        colourChoice(dialog)->setCurrentText(QStringLiteral("青"));
+        dialog.setCurrentFont(QFont(chosen.family(), 30));
+        dialog.reject();
+    });
+    EXPECT_EQ(form->Memo1->textColor(), QColor(Qt::red));
+    EXPECT_EQ(form->Memo1->font().pointSize(), 24);
+    chooseFont([&](QFontDialog& dialog) {
+        EXPECT_EQ(colourChoice(dialog)->currentText().toStdString(), "赤");
+        dialog.reject();
+    });
 }
 
 class StatusBarCommand : public FormFixture
