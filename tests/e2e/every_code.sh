@@ -3,6 +3,7 @@
 # page 932, its 398 duplicate codes among them, and the invalid pairs), every single byte and a
 # lead byte cut off at the end, opened and saved unchanged with File > Save, comes back byte for
 # byte. Its name holds "[*]", which the caption shows as written.
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 every_code() {
@@ -10,13 +11,13 @@ every_code() {
   for lead in {129..159} {224..252}; do
     for trail in {64..252}; do
       printf -v code '\\x%02x\\x%02x\\r\\n' "$lead" "$trail"
-      printf "$code"
+      printf '%b' "$code"
     done
   done
   for byte in {0..255}; do
     ((byte == 10 || byte == 13)) && continue
     printf -v code '\\x%02x\\r\\n' "$byte"
-    printf "$code"
+    printf '%b' "$code"
   done
   printf '\x81'
 }
