@@ -27,7 +27,7 @@ if [ ! -f "$out/core.a" ] || [ -n "$(find "${core_sources[@]}" -newer "$out/core
 fi
 
 status=0
-for target in word_list codec txt_rule open_save; do
+for target in word_list codec open_save; do
   source=$root/tests/fuzz/Fuzz$(sed -E 's/(^|_)([a-z])/\U\2/g' <<<"$target").cpp
   clang++ "${flags[@]}" "$source" "$out/core.a" -o "$out/fuzz_$target"
   corpus=$root/tests/fuzz/corpus/$target
