@@ -127,28 +127,15 @@ TEST(DocumentFile, LineBreaksAndNulsRoundTrip)
     }
 }
 
-bool isLeadByte(int byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // Every one-byte value and every lead byte with every second byte, alone and between other
 // characters, comes back as it was.
 TEST(DocumentFile, EveryCodeRoundTrips)
 {
-    const auto check = [&](const std::string& code) {
+    for (const std::string& code : expected::everyCode()) {
         for (const std::string& bytes :
             { code, "a" + code + "\r\n", "\n" + code + expected::bytesOf({ 0 }) })
             EXPECT_EQ(openedAndSaved(bytes), expected::withCrLf(bytes))
                 << testing::PrintToString(bytes);
-    };
-    for (int byte = 0; byte < 256; ++byte)
-        check(expected::bytesOf({ byte }));
-    for (int lead = 0; lead < 256; ++lead) {
-        if (!isLeadByte(lead))
-            continue;
-        for (int trail = 0; trail < 256; ++trail)
-            check(expected::bytesOf({ lead, trail }));
     }
 }
 

@@ -1,61 +1,43 @@
+#include "Cp932Duplicates.h"
 #include "ExpectedBytes.h"
 #include "SjisCodec.h"
 
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <string>
 
 using namespace nuruka;
 
 namespace {
 
-bool isLeadByte(int byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// Every two-byte sequence that starts with a lead byte, decoded and written again, comes back as it
-// was. The counts are those of Windows: 9,795 valid codes, of which 398 share their character with
-// another code that Windows prefers, and so decode to the character and a code marker.
+// Every code, valid or not, decoded and written again, comes back as it was. The counts are those
+// of Windows: 9,795 valid codes. Exactly the codes that share their character with another code
+// that Windows prefers decode to the character and a code marker.
 TEST(Codec, EveryCodeDecodesAndEncodesAgain)
 {
+    std::set<std::string> duplicates;
+    for (const expected::DuplicateCode& duplicate : expected::duplicateCodes)
+        duplicates.insert(expected::bytesOfCode(duplicate.code));
     int validCodes = 0;
-    for (int byte = 0; byte < 256; ++byte) {
-        SCOPED_TRACE(byte);
-        const std::string bytes = expected::bytesOf({ byte });
+    for (const std::string& bytes : expected::everyCode()) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
         const std::u16string text = sjis::decode(bytes);
-        ASSERT_EQ(text.size(), 1u);
         EXPECT_EQ(sjis::encode(text), bytes);
-        if (!sjis::isReserved(text[0]))
-            ++validCodes;
-        else
-            EXPECT_EQ(text[0], sjis::reservedBase + byte);
-    }
-    EXPECT_EQ(validCodes, 191);
-
-    int duplicates = 0;
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!isLeadByte(lead))
+        if (sjis::isReserved(text[0])) {
+            EXPECT_EQ(text[0], sjis::reservedBase + static_cast<unsigned char>(bytes[0]));
+            EXPECT_EQ(text.substr(1), sjis::decode(bytes.substr(1)));
             continue;
-        for (int trail = 0; trail < 256; ++trail) {
-            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
-            const std::string bytes = expected::bytesOf({ lead, trail });
-            const std::u16string text = sjis::decode(bytes);
-            EXPECT_EQ(sjis::encode(text), bytes);
-            if (sjis::isReserved(text[0])) {
-                EXPECT_EQ(text[0], sjis::reservedBase + lead);
-                EXPECT_EQ(text.substr(1), sjis::decode(expected::bytesOf({ trail })));
-                continue;
-            }
-            ++validCodes;
-            if (text.size() == 2 && sjis::isCodeMarker(text[1]))
-                ++duplicates;
-            else
-                ASSERT_EQ(text.size(), 1u);
+        }
+        ++validCodes;
+        if (duplicates.count(bytes)) {
+            ASSERT_EQ(text.size(), 2u);
+            EXPECT_TRUE(sjis::isCodeMarker(text[1]));
+        } else {
+            EXPECT_EQ(text.size(), 1u);
         }
     }
     EXPECT_EQ(validCodes, 9795);
-    EXPECT_EQ(duplicates, 398);
 }
 
 // Codes whose character differs between converters, and duplicates: read as the character and
@@ -213,9 +195,9 @@ TEST(Codec, RandomBytesRoundTrip)
     }
 }
 
-// Each of the 398 codes that share their character with a code Windows prefers decodes to the
-// character and the marker of its lead byte's kind, and is written back as itself; the same
-// character typed or pasted, which arrives without the marker, gets the code Windows prefers.
+// Each code that shares its character with a code Windows prefers decodes to the character and
+// the marker of its lead byte's kind, and is written back as itself; the same character typed or
+// pasted, which arrives without the marker, gets the code Windows writes for it.
 TEST(Codec, EveryDuplicateCodeKeepsItsBytesWhileTypedTextGetsWindowsCode)
 {
     const auto markerOf = [](int lead) -> char16_t {
@@ -225,25 +207,18 @@ TEST(Codec, EveryDuplicateCodeKeepsItsBytesWhileTypedTextGetsWindowsCode)
             return 0xFE01;
         return lead >= 0xFA && lead <= 0xFC ? 0xFE02 : 0;
     };
-    int duplicates = 0;
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const std::string bytes = expected::bytesOf({ lead, trail });
-            const std::u16string text = sjis::decode(bytes);
-            if (text.size() != 2 || !sjis::isCodeMarker(text[1]))
-                continue;
-            SCOPED_TRACE(testing::Message() << std::hex << lead << ' ' << trail);
-            ++duplicates;
-            EXPECT_EQ(text[1], markerOf(lead));
-            EXPECT_EQ(sjis::encode(text), bytes);
-            const std::u16string character = text.substr(0, 1);
-            const std::string preferred = sjis::encode(character);
-            EXPECT_NE(preferred, bytes);
-            EXPECT_EQ(sjis::decode(preferred), character);
-            EXPECT_EQ(sjis::encode(sjis::fromOutside(text)), preferred);
-        }
+    for (const expected::DuplicateCode& duplicate : expected::duplicateCodes) {
+        SCOPED_TRACE(testing::Message() << std::hex << duplicate.code);
+        const std::string bytes = expected::bytesOfCode(duplicate.code);
+        const std::string written = expected::bytesOfCode(duplicate.written);
+        const std::u16string character(1, duplicate.character);
+        const std::u16string text = sjis::decode(bytes);
+        EXPECT_EQ(text, character + markerOf(duplicate.code >> 8));
+        EXPECT_EQ(sjis::encode(text), bytes);
+        EXPECT_EQ(sjis::decode(written), character);
+        EXPECT_EQ(sjis::encode(character), written);
+        EXPECT_EQ(sjis::encode(sjis::fromOutside(text)), written);
     }
-    EXPECT_EQ(duplicates, 398);
 }
 
 // A marker is part of the character before it: one that names no code of that character, or

@@ -1,7 +1,6 @@
 #include "ExpectedBytes.h"
 #include "FormFixture.h"
 #include "ModalDriver.h"
-#include "QtText.h"
 #include "TextLimits.h"
 
 #include <QDir>
@@ -76,7 +75,7 @@ ModalDriver::Step saveDialogShowing(const QString& shown, const QString& choice)
 
 std::string sjis(const char* utf8)
 {
-    return nuruka::toSjis(QString::fromUtf8(utf8));
+    return expected::sjisOf(utf8);
 }
 
 std::optional<std::string> contentOf(const QString& path)

@@ -1,6 +1,6 @@
+#include "ExpectedBytes.h"
 #include "FormFixture.h"
 #include "KeystrokeMix.h"
-#include "QtText.h"
 #include "StringList.h"
 
 #include <QFile>
@@ -21,7 +21,8 @@ std::set<QString> shippedList(const char* name)
     list.loadFromFile(std::string(NURUKA_SHIPPED_DATA) + "/" + name);
     std::set<QString> entries;
     for (std::size_t i = 0; i < list.count(); ++i)
-        entries.insert(nuruka::fromSjis(list.at(static_cast<long long>(i))));
+        entries.insert(
+            QString::fromStdString(expected::utf8Of(list.at(static_cast<long long>(i)))));
     return entries;
 }
 

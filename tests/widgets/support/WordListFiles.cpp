@@ -1,6 +1,6 @@
 #include "WordListFiles.h"
 
-#include "QtText.h"
+#include "ExpectedBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +23,7 @@ void writeWordListBytes(const char* name, const std::string& bytes)
 
 void writeWordList(const char* name, const std::string& utf8Content)
 {
-    writeWordListBytes(name, nuruka::toSjis(QString::fromStdString(utf8Content)));
+    writeWordListBytes(name, expected::sjisOf(utf8Content));
 }
 
 void removeWordList(const char* name)
