@@ -221,18 +221,6 @@ void TMemo::pasteFromClipboard()
     replaceSelection(text);
 }
 
-QColor TMemo::textColor() const
-{
-    return palette().color(QPalette::Text);
-}
-
-void TMemo::setTextColor(const QColor& color)
-{
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
-    setPalette(colours);
-}
-
 void TMemo::setScrollBars(ScrollBars scrollBars)
 {
     m_scrollBars = scrollBars;

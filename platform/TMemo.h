@@ -64,10 +64,6 @@ public:
     bool canUndo() const { return m_undo.has_value(); }
     void undo();
 
-    // The colour of the text, part of the font the font dialog gives.
-    QColor textColor() const;
-    void setTextColor(const QColor& color);
-
     ScrollBars scrollBars() const { return m_scrollBars; }
     // Wraps at the right edge exactly when there is no horizontal scroll bar. Keeps the text and
     // the flag; the caret returns to the start and the view to the top.
