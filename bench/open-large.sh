@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens a 50 MB Shift_JIS file in the real program, through the keyboard in a private X server, and
 # prints the time from pressing Enter in the open dialog until the caption shows the file and the
-# program has gone idle, with the program's peak resident memory.
+# program has gone idle, with the program's peak resident memory; then, in the same run, the floor
+# of reading and decoding the same file with glibc's iconv.
 # Usage: bench/open-large.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../tests/e2e/lib.sh"
@@ -30,3 +31,7 @@ while [ "$idle" -lt 3 ]; do
 done
 end=$(date +%s%N)
 echo "open: $(( (end - start) / 1000000 - 60 )) ms, peak $(awk '/VmHWM/ {print $2}' "/proc/$app_pid/status") KiB"
+start=$(date +%s%N)
+iconv -f CP932 -t UTF-16LE "$work/large.txt" >/dev/null
+end=$(date +%s%N)
+echo "floor, iconv reading and decoding the file: $(( (end - start) / 1000000 )) ms"

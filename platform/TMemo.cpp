@@ -155,7 +155,12 @@ void TMemo::edit(std::size_t position, std::size_t length, std::u16string_view t
     }
     if (undo == Undo::Record)
         m_undo = UndoStep { position, std::u16string(removed), text.size(), m_modified };
-    const std::size_t firstLine = m_buffer.lineOf(position);
+    std::size_t firstLine = m_buffer.lineOf(position);
+    // A line break inserted at a line's end, as an appended sentence starts, leaves that line as
+    // it was, so its layout and width stay; on a line of millions of characters that is the cost.
+    if (length == 0 && !text.empty() && text.front() == u'\n'
+        && position == m_buffer.lineEnd(firstLine))
+        ++firstLine;
     m_buffer.replace(position, length, text);
     m_view.textReplaced(firstLine, removedLines, insertedLines);
     m_modified = true;
