@@ -30,6 +30,14 @@ bool hasFile(const DocumentParts& document)
     return name != untitled() && QFileInfo(name).isFile();
 }
 
+// Whatever lies at the path but a folder is replaced only when the user agrees, even a FIFO or a
+// device, which Yes then reports as a file that cannot be created.
+bool isOccupied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
 } // namespace
 
 Saved save(DocumentParts document)
@@ -51,7 +59,7 @@ Saved saveAs(DocumentParts document)
     document.saveDialog.FileName = name;
     if (!chosen)
         return Saved::NotWritten;
-    if (QFileInfo(path).isFile()
+    if (isOccupied(path)
         && askQuestion(QString::fromStdString(overwriteQuestion(path.toStdString())))
             != Answer::Yes)
         return Saved::NotWritten;

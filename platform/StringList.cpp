@@ -3,7 +3,10 @@
 #include "Errors.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +36,7 @@ private:
 
 } // namespace
 
-std::string readWholeFile(const std::filesystem::path& path)
+std::string readWholeFile(const std::filesystem::path& path, std::size_t sizeLimit)
 {
     // O_NONBLOCK keeps a FIFO that has no writer from hanging the open; it is then turned away as
     // no regular file, as is a folder.
@@ -41,26 +44,38 @@ std::string readWholeFile(const std::filesystem::path& path)
     struct stat status;
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw FileOpenError(path.string());
+    if (static_cast<std::uintmax_t>(status.st_size) > sizeLimit)
+        throw TextTooLargeError();
 
-    // The size is only a first guess: the file may grow or shrink while it is read.
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
-    std::size_t length = 0;
-    for (;;) {
-        if (length == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + length, bytes.size() - length);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileOpenError(path.string());
+    // The size is only a first guess: the file may grow or shrink while it is read, and some
+    // files, such as those under /proc, report none at all. So the file is read to its end.
+    try {
+        std::string bytes;
+        bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+        std::size_t length = 0;
+        for (;;) {
+            if (length == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t got = ::read(file.get(), bytes.data() + length, bytes.size() - length);
+            if (got == 0)
+                break;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw FileOpenError(path.string());
+            }
+            length += static_cast<std::size_t>(got);
+            if (length > sizeLimit)
+                throw TextTooLargeError();
         }
-        length += static_cast<std::size_t>(got);
+        bytes.resize(length);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the program can have is one it cannot read.
+        throw FileOpenError(path.string());
+    } catch (const std::length_error&) {
+        throw FileOpenError(path.string());
     }
-    bytes.resize(length);
-    return bytes;
 }
 
 void StringList::loadFromFile(const std::filesystem::path& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,10 @@ private:
     std::vector<std::string_view> m_entries;
 };
 
-// Reads a whole regular file; throws FileOpenError when it cannot.
-std::string readWholeFile(const std::filesystem::path& path);
+// Reads a regular file to its end. Throws FileOpenError when it cannot, a file too large for the
+// memory the program can have included, and TextTooLargeError when it holds more than sizeLimit
+// bytes.
+std::string readWholeFile(const std::filesystem::path& path,
+    std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
 
 } // namespace nuruka

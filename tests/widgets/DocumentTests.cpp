@@ -14,14 +14,20 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <linux/fs.h>
+#include <map>
 #include <optional>
 #include <random>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +99,14 @@ void writeFile(const QString& path, const std::string& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
         static_cast<qint64>(bytes.size()));
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status
+    { };
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_ino;
 }
 
 class Documents : public FormFixture
@@ -564,16 +578,24 @@ TEST_F(SaveFailures, ReadOnlyFile)
     expectNothingChanged(before);
 }
 
+// A folder that takes no new file still lets its files be written: in place, the same file, as
+// opening it to create or truncate it would. Only a new file cannot be made there.
 TEST_F(SaveFailures, ReadOnlyFolder)
 {
     const QStringList before = entries(QStringLiteral("doc"));
     const QString fresh = path(QStringLiteral("doc/fresh.txt"));
+    const ino_t inode = inodeOf(file());
     WriteDenied readOnly(path(QStringLiteral("doc")));
     if (!readOnly.denied())
         GTEST_SKIP() << "running as root on a file system without the immutable attribute";
-    save({ errorBox(cannotCreate(file())) });
     saveAs({ chooseFile(fresh), errorBox(cannotCreate(fresh)) });
     expectNothingChanged(before);
+
+    save();
+    EXPECT_EQ(contentOf(file()), sjis("新しい\r\n内容"));
+    EXPECT_EQ(inodeOf(file()), inode);
+    EXPECT_EQ(entries(QStringLiteral("doc")), before);
+    EXPECT_FALSE(form->Memo1->modified());
 }
 
 TEST_F(SaveFailures, FolderThatDoesNotExist)
@@ -745,8 +767,10 @@ QStringList fillInodes(const QString& folder)
 }
 
 // Saving on a full disk leaves the old file whole and the document edited after telling why, and
-// works once there is room again. Without room for a new file's inode the file cannot even be
-// created; without a free block its bytes cannot be written.
+// works once there is room again. Without a free block the new bytes cannot be written, whether
+// into a new copy of the file or, for a file with a second link, into the file itself, where the
+// room is claimed before the first byte. Without a free inode the file is written in place, and
+// only a new file cannot be created.
 TEST_F(Documents, SaveOnAFullDisk)
 {
     struct Case
@@ -754,14 +778,17 @@ TEST_F(Documents, SaveOnAFullDisk)
         const char* name;
         const char* options;
         QStringList (*fill)(const QString& folder);
+        bool hardLinked;
         bool noNewFile;
     };
     const Case cases[] = {
-        { "no-free-block", "size=64k", fillBlocks, false },
-        { "no-free-inode", "size=1m,nr_inodes=8", fillInodes, true },
+        { "no-free-block", "size=64k", fillBlocks, false, false },
+        { "no-free-block-linked", "size=64k", fillBlocks, true, false },
+        { "no-free-inode", "size=1m,nr_inodes=8", fillInodes, false, true },
     };
     const std::string oldBytes = sjis("古い\r\n内容\r\n");
-    const QString edited = QStringLiteral("新しい\n内容");
+    const QString edited = QStringLiteral("新しい\n内容") + QString(20000, u'x');
+    const std::string editedBytes = sjis("新しい\r\n内容") + std::string(20000, 'x');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString caseFolder = QString::fromLatin1(c.name);
@@ -769,7 +796,13 @@ TEST_F(Documents, SaveOnAFullDisk)
         if (!disk.mounted())
             GTEST_SKIP() << "mounting a small tmpfs needs root: " << disk.error();
         const QString file = path(caseFolder + QStringLiteral("/old.txt"));
+        const QString link = path(caseFolder + QStringLiteral("/link.txt"));
         writeFile(file, oldBytes);
+        if (c.hardLinked) {
+            ASSERT_EQ(
+                ::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
+                0);
+        }
         form->Memo1->setModified(false);
         openFile(file);
         const QStringList fillers = c.fill(path(caseFolder));
@@ -777,16 +810,32 @@ TEST_F(Documents, SaveOnAFullDisk)
         const QStringList before = entries(caseFolder);
         edit(edited);
 
-        save({ errorBox(
-            c.noNewFile ? cannotCreate(file) : QStringLiteral("ストリームへの書き込みエラー.")) });
+        if (c.noNewFile) {
+            const QString fresh = path(caseFolder + QStringLiteral("/fresh.txt"));
+            saveAs({ chooseFile(fresh), errorBox(cannotCreate(fresh)) });
+            expectStillEdited(edited, file);
+            edit(QStringLiteral("新しい\n内容"));
+            save();
+            EXPECT_EQ(contentOf(file), sjis("新しい\r\n内容"));
+            EXPECT_EQ(entries(caseFolder), before);
+            EXPECT_FALSE(form->Memo1->modified());
+            continue;
+        }
+        save({ errorBox(QStringLiteral("ストリームへの書き込みエラー.")) });
         EXPECT_EQ(contentOf(file), oldBytes);
+        if (c.hardLinked) {
+            EXPECT_EQ(contentOf(link), oldBytes);
+        }
         EXPECT_EQ(entries(caseFolder), before);
         expectStillEdited(edited, file);
 
         for (const QString& filler : fillers)
             QFile::remove(filler);
         save();
-        EXPECT_EQ(contentOf(file), sjis("新しい\r\n内容"));
+        EXPECT_EQ(contentOf(file), editedBytes);
+        if (c.hardLinked) {
+            EXPECT_EQ(contentOf(link), editedBytes);
+        }
         EXPECT_FALSE(form->Memo1->modified());
     }
 }
@@ -815,6 +864,123 @@ TEST_F(Documents, SaveThroughASymbolicLink)
     EXPECT_EQ(entries(QStringLiteral("real")), QStringList { QStringLiteral("target.txt") });
     EXPECT_EQ(entries(QStringLiteral("links")), QStringList { QStringLiteral("link.txt") });
     EXPECT_EQ(caption(), captionOf(link));
+}
+
+std::map<std::string, std::string> attributesOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t size = ::listxattr(name.constData(), names.data(), names.size());
+    for (std::size_t start = 0; size > 0 && start < static_cast<std::size_t>(size);) {
+        const std::string attribute(names.c_str() + start);
+        start += attribute.size() + 1;
+        std::string value(65536, '\0');
+        const ssize_t got
+            = ::getxattr(name.constData(), attribute.c_str(), value.data(), value.size());
+        value.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        attributes[attribute] = value;
+    }
+    return attributes;
+}
+
+// Saving through the window keeps what the file was: another user's file with the set-group-id
+// bit, an access control list (version 2; owner rw, user 4545 rw, group r, mask rw, others none)
+// and an extended attribute keeps them all; a file with a second name stays one file under both.
+TEST_F(Documents, SavingKeepsTheFileWhatItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file to another user";
+    const std::string accessList = expected::bytesOf({ 2, 0, 0, 0, 1, 0, 6, 0, 0xFF, 0xFF, 0xFF,
+        0xFF, 2, 0, 6, 0, 0xC1, 0x11, 0, 0, 4, 0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 6, 0, 0xFF,
+        0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF });
+    const QString file = path(QStringLiteral("kept.txt"));
+    const QString link = path(QStringLiteral("second-name.txt"));
+    writeFile(file, "old");
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_EQ(::chown(name.constData(), 4242, 4343), 0);
+    ASSERT_EQ(::chmod(name.constData(), 02660), 0);
+    if (::setxattr(name.constData(), "user.note", "memo", 4, 0) != 0
+        || ::setxattr(
+               name.constData(), "system.posix_acl_access", accessList.data(), accessList.size(), 0)
+            != 0)
+        GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
+
+    for (const bool linked : { false, true }) {
+        SCOPED_TRACE(linked ? "with a second name" : "one name");
+        if (linked) {
+            ASSERT_EQ(::link(name.constData(), QFile::encodeName(link).constData()), 0);
+        }
+        struct stat before
+        { };
+        ::stat(name.constData(), &before);
+        const auto attributesBefore = attributesOf(file);
+        openFile(file);
+        edit(QStringLiteral("新しい"));
+        save();
+        struct stat after
+        { };
+        ::stat(name.constData(), &after);
+        EXPECT_EQ(contentOf(file), sjis("新しい"));
+        EXPECT_EQ(after.st_uid, 4242u);
+        EXPECT_EQ(after.st_gid, 4343u);
+        EXPECT_EQ(after.st_mode & 07777, 02660u);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(attributesOf(file), attributesBefore);
+        EXPECT_EQ(attributesBefore.at("system.posix_acl_access"), accessList);
+        if (linked) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(contentOf(link), sjis("新しい"));
+        }
+    }
+}
+
+// Save As onto anything that is not a folder asks first; Yes on what is no regular file reports a
+// file that cannot be created and leaves it as it was, without waiting for a FIFO's reader. A path
+// longer than the system takes is reported the same way.
+TEST_F(Documents, SaveAsOntoWhatIsNoRegularFile)
+{
+    const QString fifo = path(QStringLiteral("fifo.txt"));
+    const QString socketPath = path(QStringLiteral("socket.txt"));
+    const QString device = path(QStringLiteral("device.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(
+        address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(socketFd);
+    const bool withDevice
+        = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const std::string deviceError = withDevice ? std::string() : std::strerror(errno);
+
+    edit(QStringLiteral("新"));
+    QStringList places { fifo, socketPath };
+    if (withDevice)
+        places << device;
+    for (const QString& place : places) {
+        SCOPED_TRACE(place.toStdString());
+        const QFileInfo before(place);
+        saveAs({ chooseFile(place), overwriteQuestion(place, no) });
+        saveAs({ chooseFile(place), overwriteQuestion(place, yes), errorBox(cannotCreate(place)) });
+        expectStillEdited(QStringLiteral("新"), untitled);
+        const QFileInfo after(place);
+        EXPECT_EQ(after.isFile(), false);
+        EXPECT_EQ(after.exists(), true);
+        struct stat status
+        { };
+        ::stat(QFile::encodeName(place).constData(), &status);
+        EXPECT_FALSE(S_ISREG(status.st_mode));
+    }
+
+    // The dialog itself refuses a name longer than a folder takes, but not a path longer than the
+    // system takes.
+    const QString tooLong = path(QStringLiteral("d/").repeated(2100) + QStringLiteral("memo.txt"));
+    saveAs({ chooseFile(tooLong), errorBox(cannotCreate(tooLong)) });
+    expectStillEdited(QStringLiteral("新"), untitled);
+    if (!withDevice)
+        GTEST_SKIP() << "a device node cannot be made here: " << deviceError;
 }
 
 TEST_F(Documents, OpenReplacesTheTextAndNamesTheDocument)
@@ -886,6 +1052,19 @@ TEST_F(Documents, OpenThatFailsOrIsCancelledChangesNothing)
 
     open({ saveQuestion(file, no), chooseFile(QString()) });
     expectStillEdited(QStringLiteral("edited"), file);
+}
+
+// A file is read to its end whatever size the system reports: /proc/version reports none.
+TEST_F(Documents, OpenReadsToTheEndOfTheFile)
+{
+    const QString file = QStringLiteral("/proc/version");
+    std::ifstream stream("/proc/version", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(stream), {});
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(QFileInfo(file).size(), 0);
+    openFile(file);
+    EXPECT_EQ(text().toStdString(), bytes);
+    EXPECT_EQ(caption(), captionOf(file));
 }
 
 // Any file opened and saved through the window comes back byte for byte, line breaks as CR LF.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+// Writing a document's bytes as the whole content of a file, keeping the file what it was: the
+// same owner, group, mode, access control lists, extended attributes and links. Opening is
+// checked as a plain create-or-truncate open would check it, so the file can be saved exactly when
+// such an open would succeed, and a file that is no regular file is never touched.
+//
+// An existing file is replaced by a complete new copy (written beside it and renamed over it) only
+// when that copy cannot be told apart from the old file; otherwise it is written in place, after
+// reserving the room the new bytes need, so that a full disk leaves it as it was.
+namespace nuruka {
+
+// Throws FileCreateError (naming the path) when the file cannot be opened for writing or is no
+// regular file, and StreamWriteError when writing fails; a failure leaves an existing file whole
+// unless the device fails half-way through writing in place.
+void writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace nuruka
