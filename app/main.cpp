@@ -1,4 +1,5 @@
 #include "TApplication.h"
+#include "TerminationSignals.h"
 #include "Unit1.h"
 #include "version.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     application.setWindowIcon(programIcon());
     const auto mainWindow = std::make_unique<TForm1>();
     Form1 = mainWindow.get();
+    const TerminationSignals closingSignals(*Form1);
     const auto aboutBox = std::make_unique<TAboutBox>();
     AboutBox = aboutBox.get();
     Form1->show();
