@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <pwd.h>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +228,39 @@ TEST_F(WordListStress, ATenMegabyteEntryIsAppendedWholeAsOneLine)
     EXPECT_TRUE(text() == expected) << "the text differs from the sentence with the whole entry";
     EXPECT_EQ(form->Memo1->blockCount(), 2);
     EXPECT_TRUE(form->Memo1->modified());
+}
+
+// A list larger than the memory the program may have is a list it cannot read: the error box says
+// so in the program's words and nothing is appended. A sparse file costs no disk, and a limit on
+// the address space stands in for a machine without that much memory.
+TEST_F(WordListStress, AListTooLargeForMemoryIsReportedAndAppendsNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on an allocation it cannot serve, instead "
+                    "of failing the allocation";
+#endif
+    constexpr qint64 listSize = qint64(4) << 30;
+    writeWordListBytes("what.dat", "C\r\n");
+    ASSERT_TRUE(QFile::resize(wordListPath("what.dat"), listSize));
+    form->Memo1->replaceText(QStringLiteral("前の行"));
+
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    rlimit old {};
+    ::getrlimit(RLIMIT_AS, &old);
+    rlimit lowered = old;
+    lowered.rlim_cur = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t(1) << 30);
+    ModalDriver driver;
+    driver.then(expectMessage(QStringLiteral("ヌルカ"),
+        QStringLiteral("ファイル ") + wordListPath("what.dat") + QStringLiteral(" は開けません."),
+        QStringLiteral("OK")));
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &lowered), 0);
+    typeKey();
+    ::setrlimit(RLIMIT_AS, &old);
+    EXPECT_TRUE(driver.done()) << "no error box";
+    EXPECT_EQ(text(), QStringLiteral("前の行"));
+    EXPECT_FALSE(form->Memo1->modified());
 }
 
 // Bytes that are no Shift_JIS become the reserved characters U+F780 to U+F7FF and go back to the
