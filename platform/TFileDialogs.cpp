@@ -3,12 +3,15 @@
 #include "FontColorChoice.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -47,11 +50,43 @@ public:
     }
 };
 
+// Qt's icon provider guesses a file's type from its content when its name does not tell, reading
+// every listed file without a known extension; a file whose reading never ends (/proc/kmsg, for
+// root) then hangs the dialog. This one decides by the name and the kind of entry alone.
+class NameOnlyIcons : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        // Folders, drives and devices are told by their kind, which Qt finds without reading.
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mimeType
+            = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
+    }
+};
+
 } // namespace
 
 bool TFileDialog::Execute(QWidget* parent)
 {
-    QFileDialog dialog(parent);
+    // The dialog lists its first folder as soon as it is made, before it has our icon provider;
+    // the root folder holds nothing whose reading hangs, so it starts there and moves on to the
+    // folder the user left it in once the provider is in place.
+    NameOnlyIcons icons;
+    QFileDialog dialog(parent, QString(), QStringLiteral("/"));
+    dialog.setIconProvider(&icons);
+    dialog.setDirectory(m_folder.isEmpty() ? QDir::currentPath() : m_folder);
     dialog.setProxyModel(new JapaneseFileDetails(&dialog));
     dialog.setAcceptMode(saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The program asks its own overwrite question, and reports a missing file itself.
@@ -61,7 +96,9 @@ bool TFileDialog::Execute(QWidget* parent)
     dialog.setNameFilters(nameFilters(Filter));
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    m_folder = dialog.directory().absolutePath();
+    if (!chosen)
         return false;
     FileName = dialog.selectedFiles().constFirst();
     return true;

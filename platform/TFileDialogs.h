@@ -25,6 +25,9 @@ public:
 
 protected:
     virtual bool saving() const = 0;
+
+private:
+    QString m_folder;
 };
 
 class TOpenDialog : public TFileDialog

@@ -3,13 +3,17 @@
 #include "ModalDriver.h"
 #include "TextLimits.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -20,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -1052,6 +1057,75 @@ TEST_F(Documents, OpenThatFailsOrIsCancelledChangesNothing)
 
     open({ saveQuestion(file, no), chooseFile(QString()) });
     expectStillEdited(QStringLiteral("edited"), file);
+}
+
+// The file dialogs tell what a listed file is by its name and kind alone and never open it, so a
+// file whose reading never ends (/proc/kmsg, for root) cannot hang them; a file system watch sees
+// every open of a file in the listed folder, by whichever thread. Typing a name makes the dialog
+// look the file up at once, on the window's own thread.
+TEST_F(Documents, FileDialogsOpenNoListedFile)
+{
+    const QString listed = path(QStringLiteral("listed"));
+    ASSERT_TRUE(QDir().mkpath(listed + QStringLiteral("/folder")));
+    writeFile(listed + QStringLiteral("/notes"), "plain words with no name to tell them by\n");
+    writeFile(listed + QStringLiteral("/picture.png"), "\x89PNG\r\n\x1A\n");
+    writeFile(listed + QStringLiteral("/memo.txt"), "memo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(listed + QStringLiteral("/pipe")).constData(), 0666), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(listed).constData(), IN_OPEN), 0);
+
+    // Looks every entry up as typing its name does, then waits for the model's own thread to
+    // have told each entry's kind, and leaves the dialog.
+    const auto listAndLeave = [&](QWidget* window) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        auto* model = window->findChild<QFileSystemModel*>();
+        auto* nameBox = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!dialog || !model || !nameBox) {
+            ADD_FAILURE() << "no file dialog with a model and a name box";
+            window->close();
+            return;
+        }
+        // Every entry shown, not only text files, so that the test can wait for all of them.
+        dialog->setDirectory(listed);
+        dialog->setNameFilter(QStringLiteral("*"));
+        for (const char* name : { "notes", "picture.png", "memo.txt", "pipe" })
+            nameBox->setText(listed + u'/' + QString::fromLatin1(name));
+        const auto everyKindKnown = [model, listed] {
+            for (const char* name : { "folder", "notes", "picture.png", "memo.txt" }) {
+                const QModelIndex entry = model->index(listed + u'/' + QString::fromLatin1(name));
+                if (model->type(entry).isEmpty()
+                    || model->data(entry, Qt::DecorationRole).value<QIcon>().isNull())
+                    return false;
+            }
+            return true;
+        };
+        auto* poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, [=, deadline = QDeadlineTimer(20000)] {
+            if (!everyKindKnown() && !deadline.hasExpired())
+                return;
+            EXPECT_TRUE(everyKindKnown()) << "the folder was not listed";
+            dialog->reject();
+        });
+        poll->start(20);
+    };
+    for (QAction* command : { form->Open1, form->SaveAs1 }) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        ModalDriver driver;
+        driver.then(listAndLeave);
+        command->trigger();
+        EXPECT_TRUE(driver.done());
+    }
+
+    alignas(inotify_event) char events[4096];
+    const ssize_t size = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->len > 0 && !(event->mask & IN_ISDIR))
+            ADD_FAILURE() << "a dialog opened " << event->name;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    ::close(watch);
 }
 
 // A file is read to its end whatever size the system reports: /proc/version reports none.
