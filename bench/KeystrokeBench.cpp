@@ -8,6 +8,7 @@
 #include "Unit1.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,16 +16,19 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-// The cost of one keystroke: four list reads, composition and the append, through the real key
-// event path of a shown main window. The text area must be shown: a hidden one appends far more
-// slowly as it grows, which would mislead.
+// The cost of one keystroke: four list reads, composition and the append, in a shown main window.
+// The text area must be shown: a hidden one would skip the work of showing what was appended.
 namespace {
+
+QString dataFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
+}
 
 void writeList(const char* name, int entries, const QString& stem)
 {
-    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/data/")
-        + QString::fromLatin1(name));
+    QDir().mkpath(dataFolder());
+    QFile file(dataFolder() + QString::fromLatin1(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", name);
     for (int i = 0; i < entries; ++i) {
@@ -33,15 +37,64 @@ void writeList(const char* name, int entries, const QString& stem)
     }
 }
 
-void writeLists()
+void writeGeneratedLists()
 {
     writeList("who.dat", 1000, QStringLiteral("山田さん"));
     writeList("where.dat", 1000, QStringLiteral("公園"));
     writeList("what.dat", 1000, QStringLiteral("踊った"));
 }
 
+void copyShippedLists()
+{
+    QDir().mkpath(dataFolder());
+    for (const char* name : { "who.dat", "where.dat", "what.dat" }) {
+        const QString target = dataFolder() + QString::fromLatin1(name);
+        QFile::remove(target);
+        if (!QFile::copy(
+                QStringLiteral(NURUKA_SHIPPED_DATA "/") + QString::fromLatin1(name), target))
+            qFatal("cannot copy the shipped %s", name);
+    }
+}
+
+std::unique_ptr<TForm1> shownWindow()
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qFatal("the main window was never shown");
+    form->Memo1->setFocus();
+    return form;
+}
+
+void fillLines(TMemo& memo, int64_t count)
+{
+    QString text;
+    const QString line = QStringLiteral("佐藤さんが猫と屋上で踊った\n");
+    text.reserve(line.size() * count);
+    for (int64_t i = 0; i < count; ++i)
+        text += line;
+    memo.replaceText(text);
+}
+
+// Notes when the text area's viewport is painted.
+class PaintWatcher : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
 void composeSentence(benchmark::State& state)
 {
+    writeGeneratedLists();
     nuruka::RandomGenerator random;
     random.seed(1);
     const auto folder = nuruka::programFolder();
@@ -49,38 +102,53 @@ void composeSentence(benchmark::State& state)
         benchmark::DoNotOptimize(nuruka::composeSentence(folder, random));
 }
 
-void keystroke(benchmark::State& state)
+// The key handler alone: the key is sent straight to the text area, and the event loop does not
+// run between keys, so laying out and painting what was appended are left out.
+void keystrokeHandled(benchmark::State& state)
 {
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        qFatal("the main window was never shown");
-    QString text;
-    const QString line = QStringLiteral("佐藤さんが猫と屋上で踊った\n");
-    text.reserve(line.size() * state.range(0));
-    for (int64_t i = 0; i < state.range(0); ++i)
-        text += line;
-    form->Memo1->replaceText(text);
-    form->Memo1->setFocus();
+    writeGeneratedLists();
+    const auto form = shownWindow();
+    fillLines(*form->Memo1, state.range(0));
     for (auto _ : state)
         QTest::keyClick(form->Memo1, Qt::Key_A);
     state.counters["lines"] = static_cast<double>(form->Memo1->blockCount());
     form->Memo1->setModified(false);
 }
 
-// A key held down for 200,000 characters with the mix of keys a user types: the time per keystroke
-// over the first and the last thousand must be the same.
+// What the user waits for: the key arrives as the window system delivers it, and the event loop
+// runs until the text area has painted the new line.
+void keystrokePainted(benchmark::State& state)
+{
+    writeGeneratedLists();
+    const auto form = shownWindow();
+    fillLines(*form->Memo1, state.range(0));
+    PaintWatcher watcher;
+    form->Memo1->viewport()->installEventFilter(&watcher);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        watcher.painted = false;
+        QTest::keyClick(form->windowHandle(), Qt::Key_A);
+        const QDeadlineTimer deadline(10'000);
+        while (!watcher.painted) {
+            if (deadline.hasExpired())
+                qFatal("the text area did not paint after a key");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        }
+    }
+    state.counters["lines"] = static_cast<double>(form->Memo1->blockCount());
+    form->Memo1->setModified(false);
+}
+
+// A key held down for 200,000 characters with the mix of keys a user types and the shipped lists,
+// through the key handler as the soak test types: the time per keystroke over the first and the
+// last thousand must be the same.
 void soak(benchmark::State& state)
 {
     constexpr int keystrokes = 200'000;
     constexpr int window = 1'000;
+    copyShippedLists();
     for (auto _ : state) {
-        auto form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qFatal("the main window was never shown");
+        const auto form = shownWindow();
         KeystrokeMix mix(1);
         QElapsedTimer clock;
         double firstMicroseconds = 0;
@@ -102,14 +170,22 @@ void soak(benchmark::State& state)
 
 BENCHMARK(soak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(composeSentence)->Unit(benchmark::kMicrosecond);
-BENCHMARK(keystroke)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(keystrokeHandled)
+    ->Arg(0)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
+BENCHMARK(keystrokePainted)
+    ->Arg(0)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    writeLists();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
