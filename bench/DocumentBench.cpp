@@ -1,5 +1,4 @@
 #include "DocumentStorage.h"
-#include "TApplication.h"
 #include "TMemo.h"
 
 #include <QDir>
@@ -134,14 +133,3 @@ BENCHMARK(openIconvDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 BENCHMARK(open)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(saveFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -232,14 +232,3 @@ BENCHMARK(click)->Apply(allTexts)->Iterations(20);
 BENCHMARK(wrapSwitch)->Apply(allTexts)->Iterations(10);
 BENCHMARK(resize)->Apply(allTexts)->Iterations(10);
 BENCHMARK(idle)->Apply(allTexts)->Iterations(1);
-
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "FileWriting.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 
 #include <cerrno>
@@ -494,41 +495,6 @@ TEST(FileWriting, PathLongerThanTheSystemTakesIsNotCreated)
     EXPECT_THROW(writeWholeFile(nameTooLong, newBytes), FileCreateError);
     EXPECT_TRUE(entriesOf(temp.path()).empty());
 }
-
-// A small tmpfs mounted over a folder for as long as it lives.
-class SmallDisk
-{
-public:
-    SmallDisk(const fs::path& folder, const char* options)
-        : m_folder(folder)
-    {
-        fs::create_directories(folder);
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0)
-            m_mounted = true;
-        else
-            m_error = std::strerror(errno);
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    const std::string& error() const { return m_error; }
-
-    bool makeReadOnly() const
-    {
-        return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    fs::path m_folder;
-    bool m_mounted = false;
-    std::string m_error;
-};
 
 void fillBlocks(const fs::path& folder)
 {

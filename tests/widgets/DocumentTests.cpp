@@ -1,6 +1,7 @@
 #include "ExpectedBytes.h"
 #include "FormFixture.h"
 #include "ModalDriver.h"
+#include "SmallDisk.h"
 #include "TextLimits.h"
 
 #include <QDeadlineTimer>
@@ -712,36 +713,6 @@ TEST_F(Documents, ChosenFileChangesWhileTheOverwriteQuestionIsOpen)
     }
 }
 
-// A small tmpfs mounted over a folder for as long as it lives, so that a disk can really be filled.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString& folder, const char* options)
-        : m_folder(QFile::encodeName(folder).toStdString())
-    {
-        QDir().mkpath(folder);
-        if (::mount("tmpfs", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0)
-            m_mounted = true;
-        else
-            m_error = std::strerror(errno);
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    const std::string& error() const { return m_error; }
-
-private:
-    std::string m_folder;
-    bool m_mounted = false;
-    std::string m_error;
-};
-
 // Takes what is left of a disk, as another program would: every free block in one file, or every
 // free inode as empty files. Returns the files made, so that the room can be given back.
 QStringList fillBlocks(const QString& folder)
@@ -797,7 +768,7 @@ TEST_F(Documents, SaveOnAFullDisk)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString caseFolder = QString::fromLatin1(c.name);
-        SmallDisk disk(path(caseFolder), c.options);
+        SmallDisk disk(QFile::encodeName(path(caseFolder)).toStdString(), c.options);
         if (!disk.mounted())
             GTEST_SKIP() << "mounting a small tmpfs needs root: " << disk.error();
         const QString file = path(caseFolder + QStringLiteral("/old.txt"));
