@@ -10,9 +10,11 @@
 namespace {
 
 // Heap memory in use, which unlike the resident size is not blurred by what the allocator keeps.
+// Large blocks, such as the text itself, are mapped on their own and counted apart.
 long long heapInUse()
 {
-    return static_cast<long long>(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
 std::set<QString> shippedList(const char* name)
@@ -88,9 +90,10 @@ TEST_F(Soak, TwoHundredThousandKeystrokesAppendAsManyWellFormedSentences)
     }
     EXPECT_EQ(malformed, 0);
     EXPECT_FALSE(form->Memo1->canUndo()) << "appended sentences must leave no undo history";
-    // The text area keeps an index entry for every line on top of its characters; beyond that
-    // nothing may grow with the sentences.
-    EXPECT_LT(grown, textBytes + 1024LL * keystrokes)
+    // The text's buffer and its index of line starts (8 bytes a line) each grow by doubling, so
+    // either may hold up to twice what it uses; measured here: 16.8 MB for 8.6 MB of text.
+    // Anything else that grew with the sentences, even 20 bytes a line, passes this bound.
+    EXPECT_LT(grown, 2 * textBytes + 2 * 8LL * keystrokes + 64 * 1024)
         << "grew " << grown << " bytes for " << textBytes << " bytes of text";
 }
 
