@@ -504,7 +504,8 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
         if (from < to)
             selections.append(
                 { localPosition(segment, from), static_cast<int>(to - from), selected });
-        shaped.draw(&painter, origin, selections, QRectF(clip).translated(-origin));
+        // QTextLayout takes the clip in the painter's coordinates and subtracts the origin itself.
+        shaped.draw(&painter, origin, selections, QRectF(clip));
     };
     if (m_wrapping == Wrapping::None) {
         for (std::size_t line = m_top.block; line < m_buffer.lineCount(); ++line) {
