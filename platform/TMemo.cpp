@@ -24,6 +24,18 @@ std::u16string_view viewOf(const QString& text)
         static_cast<std::size_t>(text.size()) };
 }
 
+// Code markers only keep a file's own bytes; outside the program the character stands alone.
+QString withoutCodeMarkers(std::u16string_view units)
+{
+    QString text;
+    text.reserve(static_cast<qsizetype>(units.size()));
+    for (const char16_t unit : units) {
+        if (!nuruka::sjis::isCodeMarker(unit))
+            text += QChar(unit);
+    }
+    return text;
+}
+
 void checkLength(std::size_t length)
 {
     if (static_cast<std::int64_t>(length) > nuruka::maximumTextLength)
@@ -148,11 +160,11 @@ void TMemo::edit(std::size_t position, std::size_t length, std::u16string_view t
         = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), u'\n'));
     const auto insertedLines
         = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(
-            this, static_cast<int>(position), nuruka::toQString(removed), nuruka::toQString(text));
-        QAccessible::updateAccessibility(&changed);
-    }
+    // Told after the change, in offsets and texts without code markers, as a reader counts.
+    std::optional<QAccessibleTextUpdateEvent> changed;
+    if (QAccessible::isActive())
+        changed.emplace(this, TMemoAccessible::offsetOf(*this, position),
+            textBetween(position, position + length), withoutCodeMarkers(text));
     if (undo == Undo::Record)
         m_undo = UndoStep { position, std::u16string(removed), text.size(), m_modified };
     std::size_t firstLine = m_buffer.lineOf(position);
@@ -166,15 +178,17 @@ void TMemo::edit(std::size_t position, std::size_t length, std::u16string_view t
     m_modified = true;
     updateScrollBars();
     viewport()->update();
+    if (changed)
+        QAccessible::updateAccessibility(&*changed);
 }
 
 void TMemo::undo()
 {
     if (!m_undo)
         return;
+    // Recorded like any edit, the step taken back becomes the one step to undo.
     const UndoStep step = std::move(*m_undo);
-    m_undo.reset();
-    edit(step.position, step.insertedLength, step.removed, Undo::Forget);
+    edit(step.position, step.insertedLength, step.removed, Undo::Record);
     m_modified = step.modifiedBefore;
     const std::size_t end = step.position + step.removed.size();
     setCaretAndAnchor(end, end);
@@ -183,14 +197,7 @@ void TMemo::undo()
 
 QString TMemo::textBetween(std::size_t start, std::size_t end) const
 {
-    // Code markers only keep a file's own bytes; outside the program the character stands alone.
-    QString text;
-    text.reserve(static_cast<qsizetype>(end - start));
-    for (const char16_t unit : m_buffer.text().substr(start, end - start)) {
-        if (!nuruka::sjis::isCodeMarker(unit))
-            text += QChar(unit);
-    }
-    return text;
+    return withoutCodeMarkers(m_buffer.text().substr(start, end - start));
 }
 
 void TMemo::cut()

@@ -60,7 +60,8 @@ public:
     void cut();
     void copy();
     void pasteFromClipboard();
-    // One level: the last edit made through the text area, until the next edit or append.
+    // One level: the last edit made through the text area, until the next edit or append. Undo is
+    // itself that edit, so a second undo puts back what the first took back.
     bool canUndo() const { return m_undo.has_value(); }
     void undo();
 

@@ -5,9 +5,16 @@
 #include "TMemo.h"
 
 #include <QGuiApplication>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace {
+
+bool isItemBoundary(const QTextBoundaryFinder& finder)
+{
+    return finder.boundaryReasons()
+        & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
+}
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 {
@@ -38,25 +45,12 @@ TMemo& TMemoAccessible::memo() const
 
 int TMemoAccessible::offsetOf(const TMemo& memo, std::size_t position)
 {
-    const std::u16string_view before = memo.m_buffer.text().substr(0, position);
-    return static_cast<int>(
-        position - std::count_if(before.begin(), before.end(), nuruka::sjis::isCodeMarker));
+    return static_cast<int>(memo.m_buffer.offsetOf(position));
 }
 
 std::size_t TMemoAccessible::positionOf(int offset) const
 {
-    const std::u16string_view text = memo().m_buffer.text();
-    std::size_t position = 0;
-    for (int seen = 0; position < text.size(); ++position) {
-        if (nuruka::sjis::isCodeMarker(text[position]))
-            continue;
-        if (seen++ == offset)
-            break;
-    }
-    // An offset just after a character stands after its markers too.
-    while (position < text.size() && nuruka::sjis::isCodeMarker(text[position]))
-        ++position;
-    return position;
+    return memo().m_buffer.positionAt(static_cast<std::size_t>(std::max(offset, 0)));
 }
 
 void* TMemoAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -160,6 +154,89 @@ void TMemoAccessible::scrollToSubstring(int startIndex, int)
     memo().m_view.ensureVisible(positionOf(startIndex));
     memo().updateScrollBars();
     memo().viewport()->update();
+}
+
+QString TMemoAccessible::textBeforeOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+{
+    const std::optional<Item> current = itemAt(offset, boundaryType);
+    const int start = current ? current->start : offset;
+    return answer(start > 0 && boundaryType != QAccessible::NoBoundary
+            ? itemAt(start - 1, boundaryType)
+            : std::nullopt,
+        startOffset, endOffset);
+}
+
+QString TMemoAccessible::textAfterOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+{
+    const std::optional<Item> current = itemAt(offset, boundaryType);
+    const int end = current ? current->end : offset;
+    return answer(end < characterCount() && boundaryType != QAccessible::NoBoundary
+            ? itemAt(end, boundaryType)
+            : std::nullopt,
+        startOffset, endOffset);
+}
+
+QString TMemoAccessible::textAtOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const
+{
+    return answer(itemAt(offset, boundaryType), startOffset, endOffset);
+}
+
+QString TMemoAccessible::answer(std::optional<Item> item, int* startOffset, int* endOffset) const
+{
+    *startOffset = item ? item->start : -1;
+    *endOffset = item ? item->end : -1;
+    return item ? text(item->start, item->end) : QString();
+}
+
+std::optional<TMemoAccessible::Item> TMemoAccessible::itemAt(
+    int offset, QAccessible::TextBoundaryType boundaryType) const
+{
+    const int count = characterCount();
+    if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count)
+        return std::nullopt;
+    if (boundaryType == QAccessible::NoBoundary)
+        return Item { 0, count };
+
+    // Every item ends at a line break, so one line is all that is read, whatever the text's size.
+    // The line is the item for lines and paragraphs, its own line break included.
+    const nuruka::TextBuffer& buffer = memo().m_buffer;
+    const std::size_t line = buffer.lineOf(positionOf(offset));
+    const std::size_t lineStart = buffer.lineStart(line);
+    const std::size_t lineEnd
+        = line + 1 < buffer.lineCount() ? buffer.lineStart(line + 1) : buffer.size();
+    const int lineOffset = offsetOf(memo(), lineStart);
+    const QString lineText = memo().textBetween(lineStart, lineEnd);
+    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary)
+        return Item { lineOffset, lineOffset + static_cast<int>(lineText.size()) };
+
+    // At the end of the text there is no character, but the word or sentence that ends there.
+    int local = offset - lineOffset;
+    if (local == lineText.size()) {
+        if (boundaryType == QAccessible::CharBoundary || local == 0)
+            return std::nullopt;
+        --local;
+    }
+    // An item runs from one boundary that starts or ends an item to the next, as in Qt's own
+    // answers, except that the line's start is always one.
+    QTextBoundaryFinder finder(boundaryType == QAccessible::CharBoundary
+            ? QTextBoundaryFinder::Grapheme
+            : boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                        : QTextBoundaryFinder::Sentence,
+        lineText);
+    finder.setPosition(local);
+    while (finder.position() > 0 && !isItemBoundary(finder))
+        finder.toPreviousBoundary();
+    const int start = finder.position();
+    do
+        finder.toNextBoundary();
+    while (finder.position() > 0 && finder.position() < lineText.size() && !isItemBoundary(finder));
+    const int end = finder.position() > 0 ? finder.position() : static_cast<int>(lineText.size());
+    return Item { lineOffset + start, lineOffset + end };
 }
 
 QString TMemoAccessible::attributes(int offset, int* startOffset, int* endOffset) const

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <cstddef>
+#include <optional>
 
 class TMemo;
 
@@ -36,12 +37,29 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    // Items never reach past a line break, so that these read one line, whatever the size of the
+    // text; Qt's own answers would read the whole text, and hang on some.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+        int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+        int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+        int* endOffset) const override;
 
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
+    // A character, word, sentence or line, as a range of offsets.
+    struct Item
+    {
+        int start;
+        int end;
+    };
+
     TMemo& memo() const;
+    std::optional<Item> itemAt(int offset, QAccessible::TextBoundaryType boundaryType) const;
+    QString answer(std::optional<Item> item, int* startOffset, int* endOffset) const;
     std::size_t positionOf(int offset) const;
 };

@@ -1,8 +1,35 @@
 #include "TextBuffer.h"
 
+#include "SjisCodec.h"
+
 #include <algorithm>
 
 namespace nuruka {
+
+namespace {
+
+// Keeps an index of positions true across a replacement of [position, position + length): entries
+// in [first, last) go, later ones move by the change in length, and those found in the inserted
+// text come in at their place.
+template <typename Found>
+void replaceIndexed(std::vector<std::size_t>& index, std::vector<std::size_t>::iterator first,
+    std::vector<std::size_t>::iterator last, std::size_t position, std::size_t length,
+    std::u16string_view text, Found found)
+{
+    const std::ptrdiff_t shift
+        = static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(length);
+    for (auto entry = last; entry != index.end(); ++entry)
+        *entry = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*entry) + shift);
+    std::vector<std::size_t> inserted;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (found(text[i]))
+            inserted.push_back(position + i);
+    }
+    const auto at = index.erase(first, last);
+    index.insert(at, inserted.begin(), inserted.end());
+}
+
+} // namespace
 
 TextBuffer::TextBuffer()
     : m_lineStarts { 0 }
@@ -12,28 +39,27 @@ void TextBuffer::assign(std::u16string text)
 {
     m_text = std::move(text);
     m_lineStarts.assign(1, 0);
-    for (std::size_t i = m_text.find(u'\n'); i != std::u16string::npos;
-         i = m_text.find(u'\n', i + 1))
-        m_lineStarts.push_back(i + 1);
+    m_markers.clear();
+    for (std::size_t i = 0; i < m_text.size(); ++i) {
+        if (m_text[i] == u'\n')
+            m_lineStarts.push_back(i + 1);
+        else if (sjis::isCodeMarker(m_text[i]))
+            m_markers.push_back(i);
+    }
 }
 
 void TextBuffer::replace(std::size_t position, std::size_t length, std::u16string_view text)
 {
     m_text.replace(position, length, text);
-    // Starts after the replaced range move by the change in length; those inside it go, and the
-    // inserted text's own line breaks add theirs.
-    const auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
-    const auto last = std::upper_bound(first, m_lineStarts.end(), position + length);
-    const std::ptrdiff_t shift
-        = static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(length);
-    for (auto start = last; start != m_lineStarts.end(); ++start)
-        *start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*start) + shift);
-    std::vector<std::size_t> inserted;
-    for (std::size_t i = text.find(u'\n'); i != std::u16string_view::npos;
-         i = text.find(u'\n', i + 1))
-        inserted.push_back(position + i + 1);
-    const auto at = m_lineStarts.erase(first, last);
-    m_lineStarts.insert(at, inserted.begin(), inserted.end());
+    // A line starts after its line break, so starts up to position stay, and those after a
+    // removed line break go.
+    const auto firstStart = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
+    const auto lastStart = std::upper_bound(firstStart, m_lineStarts.end(), position + length);
+    replaceIndexed(m_lineStarts, firstStart, lastStart, position + 1, length, text,
+        [](char16_t unit) { return unit == u'\n'; });
+    const auto firstMarker = std::lower_bound(m_markers.begin(), m_markers.end(), position);
+    const auto lastMarker = std::lower_bound(firstMarker, m_markers.end(), position + length);
+    replaceIndexed(m_markers, firstMarker, lastMarker, position, length, text, sjis::isCodeMarker);
 }
 
 std::size_t TextBuffer::lineEnd(std::size_t line) const
@@ -46,6 +72,29 @@ std::size_t TextBuffer::lineOf(std::size_t position) const
     return static_cast<std::size_t>(
         std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position) - m_lineStarts.begin()
         - 1);
+}
+
+std::size_t TextBuffer::offsetOf(std::size_t position) const
+{
+    return position
+        - static_cast<std::size_t>(
+            std::lower_bound(m_markers.begin(), m_markers.end(), position) - m_markers.begin());
+}
+
+std::size_t TextBuffer::positionAt(std::size_t offset) const
+{
+    // The j-th marker has m_markers[j] - j characters before it, a count that never falls along
+    // the index; the character at offset follows every marker with at most offset before it.
+    std::size_t low = 0;
+    std::size_t high = m_markers.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (m_markers[middle] - middle <= offset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return std::min(offset + low, m_text.size());
 }
 
 } // namespace nuruka

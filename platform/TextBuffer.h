@@ -10,6 +10,10 @@ namespace nuruka {
 // The text area's text: UTF-16 in one buffer, lines separated by a single line break, with an
 // index of where each line starts so that a line is found without reading the text before it. A
 // text of n line breaks has n + 1 lines; the last may be empty.
+//
+// Beside positions, which count every unit, there are offsets, which leave out the code markers
+// (SjisCodec.h): the text as assistive technology and the clipboard see it. An index of where the
+// markers stand turns one into the other without reading the text before it.
 class TextBuffer
 {
 public:
@@ -31,9 +35,14 @@ public:
     std::size_t lineLength(std::size_t line) const { return lineEnd(line) - lineStart(line); }
     std::size_t lineOf(std::size_t position) const;
 
+    std::size_t offsetOf(std::size_t position) const;
+    // Where the character at offset stands, or the end of the text for an offset past the last.
+    std::size_t positionAt(std::size_t offset) const;
+
 private:
     std::u16string m_text;
     std::vector<std::size_t> m_lineStarts;
+    std::vector<std::size_t> m_markers;
 };
 
 } // namespace nuruka

@@ -1,3 +1,4 @@
+#include "SjisCodec.h"
 #include "TextBoundaries.h"
 #include "TextBuffer.h"
 
@@ -34,6 +35,16 @@ void expectIndexMatches(const TextBuffer& buffer, const std::string& name)
         EXPECT_TRUE(buffer.lineStart(line) <= position && position <= buffer.lineEnd(line))
             << name << " position " << position;
     }
+    // Offsets counted by reading the text from its start, markers skipped.
+    std::size_t offset = 0;
+    for (std::size_t position = 0; position <= buffer.size(); ++position) {
+        EXPECT_EQ(buffer.offsetOf(position), offset) << name << " position " << position;
+        if (position < buffer.size() && nuruka::sjis::isCodeMarker(buffer.at(position)))
+            continue;
+        EXPECT_EQ(buffer.positionAt(offset), position) << name << " offset " << offset;
+        ++offset;
+    }
+    EXPECT_EQ(buffer.positionAt(offset + 5), buffer.size()) << name;
 }
 
 TEST(TextBuffer, StartsAsOneEmptyLine)
@@ -46,7 +57,8 @@ TEST(TextBuffer, StartsAsOneEmptyLine)
 
 TEST(TextBuffer, AssignIndexesEveryLine)
 {
-    for (const std::u16string text : { u"", u"\n", u"a", u"a\n", u"\n\n", u"ab\ncd\n\nef" }) {
+    for (const std::u16string text : { u"", u"\n", u"a", u"a\n", u"\n\n", u"ab\ncd\n\nef",
+             u"\uFE00", u"a\u2235\uFE00\uFE01\n\u2235\uFE02" }) {
         TextBuffer buffer;
         buffer.assign(text);
         EXPECT_EQ(buffer.text(), text);
@@ -75,6 +87,12 @@ TEST(TextBuffer, ReplaceKeepsTheLineIndex)
         { "replace across lines", u"ab\ncd\nef", 1, 5, u"X\nY", u"aX\nYef" },
         { "remove everything", u"a\nb", 0, 3, u"", u"" },
         { "insert at the start", u"a\nb", 0, 0, u"\n", u"\na\nb" },
+        { "insert before a marker", u"a\u2235\uFE00b", 1, 0, u"x\uFE01", u"ax\uFE01\u2235\uFE00b" },
+        { "remove a marker", u"\u2235\uFE00\n\u2235\uFE00", 1, 1, u"", u"\u2235\n\u2235\uFE00" },
+        { "replace across markers", u"\uFE00a\uFE01b\uFE02", 1, 3, u"\uFE02",
+            u"\uFE00\uFE02\uFE02" },
+        { "append after a marker", u"\u2235\uFE00", 2, 0, u"\n\u2235\uFE01",
+            u"\u2235\uFE00\n\u2235\uFE01" },
     };
     for (const Case& c : cases) {
         TextBuffer buffer;

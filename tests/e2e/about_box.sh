@@ -25,6 +25,17 @@ fi
 
 xdotool key --delay 100 alt+h a
 about=$(wait_window 'バージョン情報')
+
+# What a window manager reads to draw the box's frame (the Motif hints: flags, functions,
+# decorations): a title, a border and Close, with neither minimise nor maximise.
+hints=$(xprop -id "$about" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ' ')
+IFS=, read -r flags functions decorations _ <<<"$hints"
+[ -n "$decorations" ] || fail "the About box tells the window manager nothing of its frame: '$hints'"
+(( flags & 1 && !(functions & 1) && functions & 32 && !(functions & (8 | 16)) )) ||
+  fail "the About box offers the window manager's minimise or maximise, or no Close: functions $functions"
+(( flags & 2 && !(decorations & 1) && decorations & 8 && !(decorations & (32 | 64)) )) ||
+  fail "the About box's frame would show minimise or maximise buttons, or no title: decorations $decorations"
+
 xdotool windowfocus --sync "$about"
 xdotool key Escape
 settle "$about"

@@ -410,7 +410,8 @@ TEST_F(ContextMenu, TypedSentencesLeaveNothingToUndo)
     EXPECT_FALSE(contextItem(*menu, "edit-undo")->isEnabled());
 }
 
-TEST_F(ContextMenu, UndoTakesBackTheLastEditOnly)
+// The edit control's single step toggles: a second undo puts back what the first took back.
+TEST_F(ContextMenu, UndoTogglesTheLastEditOnly)
 {
     QTest::keyClick(form->Memo1, Qt::Key_K);
     QTest::keyClick(form->Memo1, Qt::Key_K);
@@ -421,16 +422,30 @@ TEST_F(ContextMenu, UndoTakesBackTheLastEditOnly)
     QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(text(), typed + QStringLiteral("XY"));
 
-    chooseFromContextMenu(*form->Memo1, "edit-undo");
-    EXPECT_EQ(text(), typed + u'X');
+    for (const QString& expected : { typed + u'X', typed + QStringLiteral("XY"), typed + u'X' }) {
+        QMenu* menu = openContextMenu(*form->Memo1);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(contextItem(*menu, "edit-undo")->isEnabled());
+        menu->close();
+        chooseFromContextMenu(*form->Memo1, "edit-undo");
+        EXPECT_EQ(text(), expected);
+        EXPECT_EQ(form->Memo1->caretPosition(), expected.size());
+        EXPECT_TRUE(form->Memo1->modified());
+    }
+}
 
-    QMenu* menu = openContextMenu(*form->Memo1);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(contextItem(*menu, "edit-undo")->isEnabled());
-    menu->close();
-    chooseFromContextMenu(*form->Memo1, "edit-undo");
-    EXPECT_EQ(text(), typed + u'X');
-    EXPECT_TRUE(form->Memo1->modified());
+// Undo and its undo bring back the modified flag each had, so a save question follows the text.
+TEST_F(ContextMenu, UndoRestoresTheModifiedFlagBothWays)
+{
+    form->Memo1->replaceText(QStringLiteral("abc"));
+    form->Memo1->setSelection(3, 3);
+    clipboard().setText(QStringLiteral("X"));
+    QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+    for (const bool modified : { false, true, false }) {
+        chooseFromContextMenu(*form->Memo1, "edit-undo");
+        EXPECT_EQ(form->Memo1->modified(), modified);
+        EXPECT_EQ(text(), modified ? QStringLiteral("abcX") : QStringLiteral("abc"));
+    }
 }
 
 TEST_F(ContextMenu, TypingAfterAnEditLeavesNothingToUndo)

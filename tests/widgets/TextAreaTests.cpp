@@ -8,7 +8,16 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCharFormat>
+#include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
+
+#ifdef NURUKA_WITH_QT_PRIVATE_API
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#endif
 
 namespace {
 
@@ -314,6 +323,133 @@ TEST_F(TextArea, AssistiveTechnologyReadsSelectsAndEdits)
     EXPECT_TRUE(memo.modified());
     editable->deleteText(0, 2);
     EXPECT_EQ(memo.toPlainText(), QString::fromUtf16(u"b\n\u2235\uFE00c"));
+}
+
+// What assistive technology hears of an edit counts offsets as every other answer does, code
+// markers left out, and its texts are what the text interface reads at that offset afterwards.
+TEST_F(TextArea, AssistiveTechnologyHearsOfEditsInItsOwnOffsets)
+{
+#ifndef NURUKA_WITH_QT_PRIVATE_API
+    GTEST_SKIP() << "Qt's private headers (qt6-base-private-dev) are missing, and without them "
+                    "nothing stands in for a screen reader";
+#else
+    static std::vector<std::tuple<int, QString, QString>> heard;
+    const QAccessible::UpdateHandler previous
+        = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+              // A whole new text comes as a plain event; an edit names its place and texts.
+              const auto* update = dynamic_cast<QAccessibleTextUpdateEvent*>(event);
+              if (update)
+                  heard.emplace_back(
+                      update->changePosition(), update->textRemoved(), update->textInserted());
+          });
+    // Qt tells of changes only while assistive technology listens; this stands in for a listener.
+    QPlatformAccessibility* listening
+        = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    ASSERT_NE(listening, nullptr);
+    listening->setActive(true);
+    // ∵ with a marker, a, ∵ with a marker, b, line break, ∵ with a marker, c.
+    const QString marked = QString::fromUtf16(u"\u2235\uFE00a\u2235\uFE01b\n\u2235\uFE02c");
+    const auto paste = [this](int anchor, int caret, const QString& text) {
+        memo.setSelection(anchor, caret);
+        QApplication::clipboard()->setText(text);
+        memo.pasteFromClipboard();
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        int offset;
+        QString removed;
+        QString inserted;
+    } cases[] = {
+        { "insert after markers", [&] { paste(5, 5, QStringLiteral("X")); }, 3, {},
+            QStringLiteral("X") },
+        { "replace a marked character", [&] { paste(3, 6, QStringLiteral("Y")); }, 2,
+            QStringLiteral("∵b"), QStringLiteral("Y") },
+        { "undo it",
+            [&] {
+                paste(3, 6, QStringLiteral("Y"));
+                memo.undo();
+            },
+            2, QStringLiteral("Y"), QStringLiteral("∵b") },
+        { "delete across lines",
+            [&] {
+                memo.setSelection(4, 10);
+                QTest::keyClick(&memo, Qt::Key_Delete);
+            },
+            3, QStringLiteral("b\n∵c"), {} },
+        { "append a sentence", [&] { memo.appendLine(QStringLiteral("Z")); }, 7, {},
+            QStringLiteral("\nZ") },
+    };
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+    for (const Case& c : cases) {
+        memo.replaceText(marked);
+        heard.clear();
+        c.edit();
+        ASSERT_FALSE(heard.empty()) << c.name;
+        EXPECT_EQ(heard.back(), std::make_tuple(c.offset, c.removed, c.inserted)) << c.name;
+        EXPECT_EQ(text->text(c.offset, c.offset + c.inserted.size()), c.inserted) << c.name;
+    }
+    QAccessible::installUpdateHandler(previous);
+    listening->setActive(false);
+#endif
+}
+
+// Characters, words, sentences and lines as a screen reader asks for them, at, before and after an
+// offset: words and sentences by Unicode's rules, none reaching past a line break, and offsets
+// that leave the code markers out.
+TEST_F(TextArea, AssistiveTechnologyReadsCharactersWordsSentencesAndLines)
+{
+    // Offsets: line break 0; "  ab, cd. Ef" 1 to 12 and its line break 13; "∵x" 14 and 15; 16 ends.
+    memo.replaceText(QString::fromUtf16(u"\n  ab, cd. Ef\n\u2235\uFE00x"));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+    enum Query { Before, At, After };
+    struct Case
+    {
+        Query query;
+        QAccessible::TextBoundaryType boundary;
+        int offset;
+        const char* expected;
+        int start;
+        int end;
+    } cases[] = {
+        { At, QAccessible::WordBoundary, 0, "\n", 0, 1 },
+        { At, QAccessible::WordBoundary, 1, "  ", 1, 3 },
+        { At, QAccessible::WordBoundary, 4, "ab", 3, 5 },
+        { Before, QAccessible::WordBoundary, 7, ", ", 5, 7 },
+        { After, QAccessible::WordBoundary, 4, ", ", 5, 7 },
+        { After, QAccessible::WordBoundary, 12, "\n", 13, 14 },
+        { At, QAccessible::WordBoundary, 16, "x", 15, 16 },
+        { At, QAccessible::WordBoundary, -1, "x", 15, 16 },
+        { At, QAccessible::CharBoundary, 14, "∵", 14, 15 },
+        { After, QAccessible::CharBoundary, 14, "x", 15, 16 },
+        { At, QAccessible::CharBoundary, 16, "", -1, -1 },
+        { Before, QAccessible::CharBoundary, 16, "x", 15, 16 },
+        { Before, QAccessible::CharBoundary, 0, "", -1, -1 },
+        { At, QAccessible::SentenceBoundary, 5, "  ab, cd. ", 1, 11 },
+        { At, QAccessible::SentenceBoundary, 12, "Ef\n", 11, 14 },
+        { After, QAccessible::SentenceBoundary, 3, "Ef\n", 11, 14 },
+        { At, QAccessible::LineBoundary, 5, "  ab, cd. Ef\n", 1, 14 },
+        { Before, QAccessible::LineBoundary, 5, "\n", 0, 1 },
+        { After, QAccessible::ParagraphBoundary, 5, "∵x", 14, 16 },
+        { At, QAccessible::LineBoundary, 16, "∵x", 14, 16 },
+        { After, QAccessible::LineBoundary, 16, "", -1, -1 },
+        { Before, QAccessible::LineBoundary, 0, "", -1, -1 },
+        { At, QAccessible::NoBoundary, 3, "\n  ab, cd. Ef\n∵x", 0, 16 },
+        { Before, QAccessible::NoBoundary, 3, "", -1, -1 },
+        { At, QAccessible::WordBoundary, 17, "", -1, -1 },
+    };
+    for (const Case& c : cases) {
+        int start = -2;
+        int end = -2;
+        const QString answer = c.query == Before
+            ? text->textBeforeOffset(c.offset, c.boundary, &start, &end)
+            : c.query == At ? text->textAtOffset(c.offset, c.boundary, &start, &end)
+                            : text->textAfterOffset(c.offset, c.boundary, &start, &end);
+        EXPECT_EQ(std::make_tuple(answer, start, end),
+            std::make_tuple(QString::fromUtf8(c.expected), c.start, c.end))
+            << "query " << c.query << ", boundary " << c.boundary << ", offset " << c.offset;
+    }
 }
 
 // A line of a million characters: the caret reaches its end, a click lands where it points, and
