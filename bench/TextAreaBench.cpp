@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TMemo.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -19,10 +20,18 @@
 // plus decoding the file. Every step goes through the event loop until the window is painted.
 namespace {
 
-enum Text { Empty, OneMegabyteLine, TwentyMegabyteLine, MillionLines };
+enum Text {
+    Empty,
+    OneMegabyteLine,
+    TwentyMegabyteLine,
+    MillionLines,
+    SixtyMegabytesOfLines,
+    HundredLines
+};
 enum Wrap { NoWrap, WrapAtEdge };
 
-const char* const textNames[] = { "empty", "1 MB line", "20 MB line", "1,000,000 lines" };
+const char* const textNames[]
+    = { "empty", "1 MB line", "20 MB line", "1,000,000 lines", "60 MB of lines", "100 lines" };
 
 std::string fileBytes(Text text)
 {
@@ -41,6 +50,14 @@ std::string fileBytes(Text text)
     }
     case MillionLines:
         for (int i = 0; i < 1'000'000; ++i)
+            bytes += line;
+        break;
+    case SixtyMegabytesOfLines:
+        while (bytes.size() + line.size() <= 60'000'000)
+            bytes += line;
+        break;
+    case HundredLines:
+        for (int i = 0; i < 100; ++i)
             bytes += line;
         break;
     }
@@ -206,6 +223,53 @@ void idle(benchmark::State& state)
     label(state);
 }
 
+// A screen reader at the caret, at the end of the last line: where the caret is, and the
+// character, word, sentence and line at, before and after it.
+void screenReaderQueries(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.open(static_cast<Text>(state.range(0)), static_cast<Wrap>(state.range(1)));
+    QTest::keyClick(f.memo.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(f.memo.get(), Qt::Key_Left);
+    f.settle();
+    QAccessibleTextInterface* text
+        = QAccessible::queryAccessibleInterface(f.memo.get())->textInterface();
+    for (auto _ : state) {
+        const int caret = text->cursorPosition();
+        for (const auto boundary : { QAccessible::CharBoundary, QAccessible::WordBoundary,
+                 QAccessible::SentenceBoundary, QAccessible::LineBoundary }) {
+            int start = 0;
+            int end = 0;
+            benchmark::DoNotOptimize(text->textBeforeOffset(caret, boundary, &start, &end));
+            benchmark::DoNotOptimize(text->textAtOffset(caret, boundary, &start, &end));
+            benchmark::DoNotOptimize(text->textAfterOffset(caret, boundary, &start, &end));
+        }
+    }
+    label(state);
+}
+
+// A caret move as a screen reader follows it: the key, the painting, and the reader asking where
+// the caret is and for the line there.
+void screenReaderCaretMove(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.open(static_cast<Text>(state.range(0)), static_cast<Wrap>(state.range(1)));
+    QTest::keyClick(f.memo.get(), Qt::Key_End, Qt::ControlModifier);
+    f.settle();
+    QAccessibleTextInterface* text
+        = QAccessible::queryAccessibleInterface(f.memo.get())->textInterface();
+    int step = 0;
+    for (auto _ : state) {
+        QTest::keyClick(f.memo.get(), step++ % 2 ? Qt::Key_Right : Qt::Key_Left);
+        f.settle();
+        int start = 0;
+        int end = 0;
+        benchmark::DoNotOptimize(
+            text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end));
+    }
+    label(state);
+}
+
 void allTexts(benchmark::internal::Benchmark* benchmark)
 {
     for (const int text : { Empty, OneMegabyteLine, TwentyMegabyteLine, MillionLines })
@@ -232,3 +296,17 @@ BENCHMARK(click)->Apply(allTexts)->Iterations(20);
 BENCHMARK(wrapSwitch)->Apply(allTexts)->Iterations(10);
 BENCHMARK(resize)->Apply(allTexts)->Iterations(10);
 BENCHMARK(idle)->Apply(allTexts)->Iterations(1);
+BENCHMARK(screenReaderQueries)
+    ->Args({ Empty, NoWrap })
+    ->Args({ HundredLines, NoWrap })
+    ->Args({ SixtyMegabytesOfLines, NoWrap })
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000)
+    ->UseRealTime();
+BENCHMARK(screenReaderCaretMove)
+    ->Args({ Empty, NoWrap })
+    ->Args({ HundredLines, NoWrap })
+    ->Args({ SixtyMegabytesOfLines, NoWrap })
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000)
+    ->UseRealTime();
