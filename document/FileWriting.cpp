@@ -1,53 +1,22 @@
 #include "FileWriting.h"
 
+#include "Descriptor.h"
 #include "Errors.h"
+#include "FileIdentity.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace nuruka {
 
 namespace {
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-    // A file system may report a failed write only when the file is closed.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 bool sameFile(const struct stat& one, const struct stat& other)
 {
@@ -93,107 +62,6 @@ bool writeContent(int fd, std::string_view bytes)
     return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
 }
 
-using Attributes = std::map<std::string, std::string>;
-
-// The file's extended attributes, POSIX access control lists among them; nothing when one of them
-// cannot be read.
-std::optional<Attributes> attributesOf(int fd)
-{
-    std::string names;
-    for (;;) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::optional(Attributes()) : std::nullopt;
-        names.resize(static_cast<std::size_t>(size));
-        const ssize_t listed = ::flistxattr(fd, names.data(), names.size());
-        if (listed >= 0) {
-            names.resize(static_cast<std::size_t>(listed));
-            break;
-        }
-        if (errno != ERANGE)
-            return std::nullopt;
-    }
-    Attributes attributes;
-    for (std::size_t start = 0; start < names.size();) {
-        const std::string name(names.c_str() + start);
-        start += name.size() + 1;
-        std::string value;
-        for (;;) {
-            const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-            if (size < 0)
-                return std::nullopt;
-            value.resize(static_cast<std::size_t>(size));
-            const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-            if (got >= 0) {
-                value.resize(static_cast<std::size_t>(got));
-                break;
-            }
-            if (errno != ERANGE)
-                return std::nullopt;
-        }
-        attributes.emplace(name, std::move(value));
-    }
-    return attributes;
-}
-
-// Gives the copy exactly the old file's attributes, removing those it got from its folder (a
-// default access control list, for one).
-bool copyAttributes(const Attributes& old, int copy)
-{
-    const std::optional<Attributes> present = attributesOf(copy);
-    if (!present)
-        return false;
-    for (const auto& [name, value] : *present) {
-        if (!old.contains(name) && ::fremovexattr(copy, name.c_str()) != 0)
-            return false;
-    }
-    for (const auto& [name, value] : old) {
-        if (::fsetxattr(copy, name.c_str(), value.data(), value.size(), 0) != 0)
-            return false;
-    }
-    return true;
-}
-
-// The inode flags a user can change (chattr): no copy-on-write, no dump, compression and so on.
-// A file system without them gives none.
-int inodeFlagsOf(int fd)
-{
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
-        return 0;
-    return flags & FS_FL_USER_MODIFIABLE;
-}
-
-bool copyInodeFlags(int old, int copy)
-{
-    const int wanted = inodeFlagsOf(old);
-    if (inodeFlagsOf(copy) == wanted)
-        return true;
-    int flags = 0;
-    if (::ioctl(copy, FS_IOC_GETFLAGS, &flags) != 0)
-        return false;
-    flags = (flags & ~FS_FL_USER_MODIFIABLE) | wanted;
-    return ::ioctl(copy, FS_IOC_SETFLAGS, &flags) == 0 && inodeFlagsOf(copy) == wanted;
-}
-
-// Makes the empty copy the old file's twin: owner and group first, as changing them clears the
-// set-id bits and file capabilities; then attributes and flags; the mode last, set-id bits
-// included. Every step is checked afterwards too, because a system may quietly drop a set-group-id
-// bit or keep an attribute of its own.
-bool takeIdentity(int old, const struct stat& oldStatus, int copy)
-{
-    const std::optional<Attributes> attributes = attributesOf(old);
-    if (!attributes || ::fchown(copy, oldStatus.st_uid, oldStatus.st_gid) != 0
-        || !copyAttributes(*attributes, copy) || !copyInodeFlags(old, copy)
-        || ::fchmod(copy, oldStatus.st_mode & 07777) != 0)
-        return false;
-    struct stat status;
-    return ::fstat(copy, &status) == 0 && status.st_uid == oldStatus.st_uid
-        && status.st_gid == oldStatus.st_gid
-        && (status.st_mode & 07777) == (oldStatus.st_mode & 07777)
-        && attributesOf(copy) == attributes;
-}
-
 struct RealPath
 {
     std::string folder;
@@ -218,24 +86,34 @@ enum class Replacement { Done, NotPossible };
 // Writes a twin of the old file beside it and renames it over the old one, so that no failure can
 // leave the file half written. Not possible, before anything is changed, when the twin could not
 // be told apart from the file written in place: the file has other links, the folder takes no new
-// file, or owner, group, mode, attributes or flags cannot all be given to it.
+// file, or owner, group, mode, attributes or flags cannot all be given to it. The identity is
+// given before the data, to learn whether the twin can have it, and again after, because writing
+// clears the set-id bits and the file capability.
 Replacement replaceByRename(
-    const std::string& path, int old, const struct stat& oldStatus, std::string_view bytes)
+    const std::string& path, const FileIdentity& identity, std::string_view bytes)
 {
-    if (oldStatus.st_nlink != 1)
+    if (identity.status.st_nlink != 1)
         return Replacement::NotPossible;
-    const std::optional<RealPath> real = realPathOf(path, oldStatus);
+    const std::optional<RealPath> real = realPathOf(path, identity.status);
     if (!real)
         return Replacement::NotPossible;
     std::string twinPath = real->folder + "/.nuruka-XXXXXX";
     Descriptor twin(::mkostemp(twinPath.data(), O_CLOEXEC));
     if (!twin.valid())
         return Replacement::NotPossible;
-    if (!takeIdentity(old, oldStatus, twin.get())) {
+    if (!giveIdentity(identity, twin.get())) {
         ::unlink(twinPath.c_str());
         return Replacement::NotPossible;
     }
-    if (!writeContent(twin.get(), bytes) || !twin.close()) {
+    if (!writeContent(twin.get(), bytes)) {
+        ::unlink(twinPath.c_str());
+        throw StreamWriteError();
+    }
+    if (!giveIdentity(identity, twin.get()) || ::fsync(twin.get()) != 0) {
+        ::unlink(twinPath.c_str());
+        return Replacement::NotPossible;
+    }
+    if (!twin.close()) {
         ::unlink(twinPath.c_str());
         throw StreamWriteError();
     }
@@ -250,9 +128,14 @@ Replacement replaceByRename(
     return Replacement::Done;
 }
 
-void writeInPlace(Descriptor& file, std::string_view bytes)
+// The set-id bits and the capability are set again only once the new bytes are on the device, so
+// that no crash leaves them on a file whose content is not yet the one saved.
+void writeInPlace(Descriptor& file, const FileIdentity& identity, std::string_view bytes)
 {
-    if (!writeContent(file.get(), bytes) || !file.close())
+    if (!writeContent(file.get(), bytes))
+        throw StreamWriteError();
+    restoreWhatWritingStrips(identity, file.get());
+    if (::fsync(file.get()) != 0 || !file.close())
         throw StreamWriteError();
 }
 
@@ -295,8 +178,11 @@ void writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
     Descriptor existing(::open(name.c_str(), flags, 0666));
     if (!existing.valid() || ::fstat(existing.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw FileCreateError(name);
-    if (replaceByRename(name, existing.get(), status, bytes) == Replacement::NotPossible)
-        writeInPlace(existing, bytes);
+    // A file whose attributes cannot be read is written in place, where it keeps them.
+    const std::optional<FileIdentity> identity = identityOf(existing.get(), status);
+    if (identity && replaceByRename(name, *identity, bytes) == Replacement::Done)
+        return;
+    writeInPlace(existing, identity.value_or(FileIdentity { status, {}, 0 }), bytes);
 }
 
 } // namespace nuruka

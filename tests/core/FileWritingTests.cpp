@@ -179,6 +179,31 @@ Ready owned(const fs::path& path, uid_t owner, gid_t group, mode_t mode)
     return std::nullopt;
 }
 
+Ready hardLinked(const fs::path& folder, const fs::path& file)
+{
+    if (::link(file.c_str(), (folder / "other-name.txt").c_str()) != 0)
+        return failure("link");
+    return std::nullopt;
+}
+
+// A file of the saving user, in a folder of theirs.
+Ready usersOwn(const fs::path& folder, const fs::path& file, mode_t mode)
+{
+    const Ready ready = owned(folder, user, userGroup, 0755);
+    return ready ? ready : owned(file, user, userGroup, mode);
+}
+
+// The file capability cap_net_raw+ep, as the system keeps it: revision 2 with the effective flag,
+// then the permitted and inheritable sets, little-endian.
+std::string netRawCapability()
+{
+    std::string value(20, '\0');
+    value[0] = 1;
+    value[3] = 2;
+    value[5] = 1 << 5;
+    return value;
+}
+
 enum class Way { Replaced, InPlace };
 
 // Each save keeps what makes the file that file. The new bytes arrive either in a twin renamed over
@@ -227,11 +252,39 @@ const IdentityCase identityCases[] = {
     { "inode_flag_nodump",
         [](const fs::path&, const fs::path& file) { return setInodeFlag(file, FS_NODUMP_FL); },
         std::nullopt, Way::Replaced },
-    { "hard_link",
-        [](const fs::path& folder, const fs::path& file) -> Ready {
-            if (::link(file.c_str(), (folder / "other-name.txt").c_str()) != 0)
-                return failure("link");
-            return std::nullopt;
+    { "hard_link", hardLinked, std::nullopt, Way::InPlace },
+    // Writing clears the set-id bits of a file written by anyone but root, and its capability
+    // whoever writes it; they are set again once the bytes are written.
+    { "setuid_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) { return usersOwn(folder, file, 04755); },
+        user, Way::Replaced },
+    { "setgid_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) { return usersOwn(folder, file, 02775); },
+        user, Way::Replaced },
+    { "setuid_and_setgid_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) { return usersOwn(folder, file, 06750); },
+        user, Way::Replaced },
+    { "setuid_hard_link_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) {
+            const Ready ready = usersOwn(folder, file, 04755);
+            return ready ? ready : hardLinked(folder, file);
+        },
+        user, Way::InPlace },
+    { "setgid_in_a_folder_not_writable_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) {
+            const Ready ready = owned(folder, 0, 0, 0755);
+            return ready ? ready : owned(file, user, userGroup, 02775);
+        },
+        user, Way::InPlace },
+    { "capability_saved_by_root",
+        [](const fs::path&, const fs::path& file) {
+            return setAttribute(file, "security.capability", netRawCapability());
+        },
+        std::nullopt, Way::Replaced },
+    { "capability_hard_link_saved_by_root",
+        [](const fs::path& folder, const fs::path& file) {
+            const Ready ready = setAttribute(file, "security.capability", netRawCapability());
+            return ready ? ready : hardLinked(folder, file);
         },
         std::nullopt, Way::InPlace },
     { "owner_not_in_the_files_group",
