@@ -3,6 +3,7 @@
 #include "Descriptor.h"
 #include "Errors.h"
 #include "FileIdentity.h"
+#include "FileRoom.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,31 +23,10 @@ bool sameFile(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Claims the blocks the bytes need before any is written, so that a full disk or a quota is met
-// while the file is still untouched. Where the file system cannot reserve room ahead, the file is
-// written without.
-bool reserve(int fd, std::size_t length)
-{
-    // A write past the process's file-size limit would fail half-way (or end the program), and the
-    // reservation itself does not meet the limit.
-    rlimit sizeLimit {};
-    if (::getrlimit(RLIMIT_FSIZE, &sizeLimit) == 0 && sizeLimit.rlim_cur != RLIM_INFINITY
-        && length > sizeLimit.rlim_cur)
-        return false;
-    if (length == 0)
-        return true;
-    for (;;) {
-        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0)
-            return true;
-        if (errno != EINTR)
-            return errno == EOPNOTSUPP || errno == ENOSYS;
-    }
-}
-
 // Makes the bytes the file's whole content and waits until the device holds them.
 bool writeContent(int fd, std::string_view bytes)
 {
-    if (!reserve(fd, bytes.size()))
+    if (!reserveRoom(fd, bytes.size()))
         return false;
     std::size_t written = 0;
     while (written < bytes.size()) {

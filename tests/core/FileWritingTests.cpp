@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "FileWriting.h"
+#include "LoopDisk.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
 
@@ -627,6 +628,65 @@ TEST(FileWriting, FullDisk)
             EXPECT_EQ(contentOf(file), oldBytes);
             EXPECT_EQ(entriesOf(temp.path() / "disk"), entriesBefore);
         }
+    }
+}
+
+// Leaves about the given room free on the disk holding the folder.
+void fillAllBut(const fs::path& folder, off_t room)
+{
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string chunk(65536, 'f');
+    off_t size = 0;
+    for (ssize_t count = 0; fd >= 0 && (count = ::write(fd, chunk.data(), chunk.size())) > 0;)
+        size += count;
+    if (fd >= 0 && ::ftruncate(fd, size > room ? size - room : 0) == 0)
+        ::fsync(fd);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// On a file system that cannot claim room ahead (ext2), the free room is counted before the first
+// byte: new bytes that do not fit leave the old ones whole, whichever way the file is written.
+TEST(FileWriting, FullDiskThatCannotClaimRoomAhead)
+{
+    struct Case
+    {
+        const char* name;
+        bool hardLinked;
+        off_t freeRoom;
+        std::size_t newSize;
+        bool written;
+    };
+    const Case cases[] = {
+        { "grows past the free room, in place", true, 64 << 10, 400 << 10, false },
+        { "grows past the free room, replaced", false, 64 << 10, 400 << 10, false },
+        { "grows within the free room, in place", true, 600 << 10, 200 << 10, true },
+    };
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to mount a disk";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const fs::path folder = temp.path() / "disk";
+        LoopDisk disk(folder, "ext2", 8);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no ext2 disk here: " << disk.error();
+        const std::string old(20 << 10, 'o');
+        const fs::path file = temp.write("disk/old.txt", old);
+        if (c.hardLinked)
+            fs::create_hard_link(file, folder / "link.txt");
+        fillAllBut(folder, c.freeRoom);
+        const auto entriesBefore = entriesOf(folder);
+        const std::string bytes(c.newSize, 'n');
+
+        if (c.written) {
+            EXPECT_NO_THROW(writeWholeFile(file, bytes));
+            EXPECT_TRUE(contentOf(file) == bytes);
+        } else {
+            EXPECT_THROW(writeWholeFile(file, bytes), StreamWriteError);
+            EXPECT_TRUE(contentOf(file) == old) << "the old bytes are not kept whole";
+        }
+        EXPECT_EQ(entriesOf(folder), entriesBefore);
     }
 }
 
