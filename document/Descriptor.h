@@ -22,6 +22,13 @@ public:
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
 
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
     // A file system may report a failed write only when the file is closed.
     bool close()
     {

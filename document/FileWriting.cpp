@@ -4,13 +4,16 @@
 #include "Errors.h"
 #include "FileIdentity.h"
 #include "FileRoom.h"
+#include "Twin.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +47,7 @@ bool writeContent(int fd, std::string_view bytes)
 struct RealPath
 {
     std::string folder;
-    std::string file;
+    std::string name;
 };
 
 // Where the opened file really lies, links resolved, provided that name still leads to it.
@@ -56,8 +59,17 @@ std::optional<RealPath> realPathOf(const std::string& path, const struct stat& o
     if (!resolved || ::stat(resolved.get(), &status) != 0 || !sameFile(status, opened))
         return std::nullopt;
     const std::string file = resolved.get();
-    const std::string folder = file.substr(0, file.rfind('/'));
-    return RealPath { folder.empty() ? std::string("/") : folder, file };
+    const std::size_t slash = file.rfind('/');
+    return RealPath { slash == 0 ? std::string("/") : file.substr(0, slash),
+        file.substr(slash + 1) };
+}
+
+// A folder that is append-only takes new names but lets none be renamed or removed: a twin made
+// there could neither take the file's place nor be removed.
+bool isAppendOnly(int folder)
+{
+    int flags = 0;
+    return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
 enum class Replacement { Done, NotPossible };
@@ -76,34 +88,26 @@ Replacement replaceByRename(
     const std::optional<RealPath> real = realPathOf(path, identity.status);
     if (!real)
         return Replacement::NotPossible;
-    std::string twinPath = real->folder + "/.nuruka-XXXXXX";
-    Descriptor twin(::mkostemp(twinPath.data(), O_CLOEXEC));
-    if (!twin.valid())
+    const Descriptor folder(::open(real->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() || isAppendOnly(folder.get()))
         return Replacement::NotPossible;
-    if (!giveIdentity(identity, twin.get())) {
-        ::unlink(twinPath.c_str());
+    Twin twin(folder.get());
+    if (!twin.valid() || !giveIdentity(identity, twin.get()))
         return Replacement::NotPossible;
-    }
-    if (!writeContent(twin.get(), bytes)) {
-        ::unlink(twinPath.c_str());
+    if (!writeContent(twin.get(), bytes))
         throw StreamWriteError();
-    }
-    if (!giveIdentity(identity, twin.get()) || ::fsync(twin.get()) != 0) {
-        ::unlink(twinPath.c_str());
+    if (!giveIdentity(identity, twin.get()) || ::fsync(twin.get()) != 0)
         return Replacement::NotPossible;
-    }
-    if (!twin.close()) {
-        ::unlink(twinPath.c_str());
+    switch (twin.replace(real->name)) {
+    case Twin::Outcome::WriteFailed:
         throw StreamWriteError();
-    }
-    if (::rename(twinPath.c_str(), real->file.c_str()) != 0) {
-        ::unlink(twinPath.c_str());
+    case Twin::Outcome::NotReplaced:
         return Replacement::NotPossible;
+    case Twin::Outcome::Replaced:
+        break;
     }
     // The new name must reach the device too; by now the file holds the text whatever happens.
-    const Descriptor folder(::open(real->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid())
-        ::fsync(folder.get());
+    ::fsync(folder.get());
     return Replacement::Done;
 }
 

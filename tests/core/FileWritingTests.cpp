@@ -386,6 +386,33 @@ TEST(FileWriting, LinkIsFollowedAndKept)
     EXPECT_EQ(entriesOf(temp.path() / "links"), std::vector<std::string> { "link.txt" });
 }
 
+// A folder that is append-only takes new names but lets none be renamed or removed, so the file is
+// written in place and nothing is made beside it.
+TEST(FileWriting, AppendOnlyFolderGetsNothingBeside)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to make a folder append-only";
+    TempFolder temp;
+    const fs::path folder = temp.path() / "doc";
+    const fs::path file = temp.write("doc/file.txt", oldBytes);
+    if (const Ready notReady = setInodeFlag(folder, FS_APPEND_FL))
+        GTEST_SKIP() << "this file system has no append-only folders: " << *notReady;
+    const ino_t before = statusOf(file).st_ino;
+
+    EXPECT_NO_THROW(writeWholeFile(file, newBytes));
+    const auto entries = entriesOf(folder);
+    int flags = 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
+    flags &= ~FS_APPEND_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+
+    EXPECT_EQ(contentOf(file), newBytes);
+    EXPECT_EQ(statusOf(file).st_ino, before);
+    EXPECT_EQ(entries, std::vector<std::string> { "file.txt" });
+}
+
 bool protectedSysctl(const char* name)
 {
     std::ifstream setting(std::string("/proc/sys/fs/") + name);
