@@ -117,6 +117,12 @@ bool giveIdentity(const FileIdentity& identity, int fd)
         && attributesOf(fd) == identity.attributes;
 }
 
+bool isAppendOnly(int folder)
+{
+    int flags = 0;
+    return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+}
+
 // Only the owner (or root) may set the mode again, and only root the capability; for anyone else
 // the kernel's clearing stands, as it would for any program writing the file.
 void restoreWhatWritingStrips(const FileIdentity& identity, int fd)

@@ -31,4 +31,7 @@ bool giveIdentity(const FileIdentity& identity, int fd);
 // remove its file capability. Sets them again where this process may.
 void restoreWhatWritingStrips(const FileIdentity& identity, int fd);
 
+// A folder that is append-only takes new names but lets none be renamed or removed.
+bool isAppendOnly(int folder);
+
 } // namespace nuruka

@@ -4,16 +4,15 @@
 #include "Errors.h"
 #include "FileIdentity.h"
 #include "FileRoom.h"
-#include "Twin.h"
+#include "InPlaceBackup.h"
+#include "UnnamedFile.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +28,6 @@ bool sameFile(const struct stat& one, const struct stat& other)
 // Makes the bytes the file's whole content and waits until the device holds them.
 bool writeContent(int fd, std::string_view bytes)
 {
-    if (!reserveRoom(fd, bytes.size()))
-        return false;
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t count = ::pwrite(
@@ -64,14 +61,6 @@ std::optional<RealPath> realPathOf(const std::string& path, const struct stat& o
         file.substr(slash + 1) };
 }
 
-// A folder that is append-only takes new names but lets none be renamed or removed: a twin made
-// there could neither take the file's place nor be removed.
-bool isAppendOnly(int folder)
-{
-    int flags = 0;
-    return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-}
-
 enum class Replacement { Done, NotPossible };
 
 // Writes a twin of the old file beside it and renames it over the old one, so that no failure can
@@ -88,38 +77,50 @@ Replacement replaceByRename(
     const std::optional<RealPath> real = realPathOf(path, identity.status);
     if (!real)
         return Replacement::NotPossible;
+    // A twin made in an append-only folder could neither take the file's place nor be removed.
     const Descriptor folder(::open(real->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid() || isAppendOnly(folder.get()))
         return Replacement::NotPossible;
-    Twin twin(folder.get());
+    // A name cannot be linked over another, so the complete copy gets a hidden name of its own
+    // first, for the moment until the rename.
+    UnnamedFile twin(folder.get(), ".nuruka-");
     if (!twin.valid() || !giveIdentity(identity, twin.get()))
         return Replacement::NotPossible;
-    if (!writeContent(twin.get(), bytes))
+    if (!reserveRoom(twin.get(), bytes.size()) || !writeContent(twin.get(), bytes))
         throw StreamWriteError();
-    if (!giveIdentity(identity, twin.get()) || ::fsync(twin.get()) != 0)
+    if (!giveIdentity(identity, twin.get()) || ::fsync(twin.get()) != 0 || !twin.giveName())
         return Replacement::NotPossible;
-    switch (twin.replace(real->name)) {
-    case Twin::Outcome::WriteFailed:
+    if (!twin.close())
         throw StreamWriteError();
-    case Twin::Outcome::NotReplaced:
+    if (::renameat(folder.get(), twin.name().c_str(), folder.get(), real->name.c_str()) != 0)
         return Replacement::NotPossible;
-    case Twin::Outcome::Replaced:
-        break;
-    }
+    twin.keep();
     // The new name must reach the device too; by now the file holds the text whatever happens.
     ::fsync(folder.get());
     return Replacement::Done;
 }
 
-// The set-id bits and the capability are set again only once the new bytes are on the device, so
-// that no crash leaves them on a file whose content is not yet the one saved.
-void writeInPlace(Descriptor& file, const FileIdentity& identity, std::string_view bytes)
+// The old content is kept in a backup on the disk before the first byte of the file changes, and
+// removed once the new content is on the disk, so a kill at any moment leaves a whole version in
+// the file or in the backup. A write that fails after touching the file keeps the backup too. The
+// set-id bits and the capability are set again only once the new bytes are on the device, so that
+// no crash leaves them on a file whose content is not yet the one saved.
+void writeInPlace(
+    const std::string& path, Descriptor& file, const FileIdentity& identity, std::string_view bytes)
 {
+    const std::optional<RealPath> real = realPathOf(path, identity.status);
+    InPlaceBackup backup(real ? std::optional(real->folder) : std::nullopt,
+        real ? real->name : std::filesystem::path(path).filename().string(), path, identity.status);
+    if (!reserveRoom(file.get(), bytes.size())) {
+        backup.remove();
+        throw StreamWriteError();
+    }
     if (!writeContent(file.get(), bytes))
         throw StreamWriteError();
     restoreWhatWritingStrips(identity, file.get());
     if (::fsync(file.get()) != 0 || !file.close())
         throw StreamWriteError();
+    backup.remove();
 }
 
 // A file this save created is removed again when it cannot be written, so a failed Save As leaves
@@ -128,7 +129,7 @@ void writeNewFile(const std::string& path, Descriptor& file, std::string_view by
 {
     struct stat created;
     const bool known = ::fstat(file.get(), &created) == 0;
-    if (writeContent(file.get(), bytes) && file.close())
+    if (reserveRoom(file.get(), bytes.size()) && writeContent(file.get(), bytes) && file.close())
         return;
     struct stat named;
     if (known && ::stat(path.c_str(), &named) == 0 && sameFile(created, named))
@@ -165,7 +166,7 @@ void writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
     const std::optional<FileIdentity> identity = identityOf(existing.get(), status);
     if (identity && replaceByRename(name, *identity, bytes) == Replacement::Done)
         return;
-    writeInPlace(existing, identity.value_or(FileIdentity { status, {}, 0 }), bytes);
+    writeInPlace(name, existing, identity.value_or(FileIdentity { status, {}, 0 }), bytes);
 }
 
 } // namespace nuruka

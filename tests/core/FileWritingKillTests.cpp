@@ -1,13 +1,17 @@
 #include "FileWriting.h"
+#include "StateFolder.h"
 #include "SystemCallFaults.h"
 #include "TempFolder.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,13 +63,29 @@ bool saveKilledAt(int call, const fs::path& file, const std::string& bytes)
     return true;
 }
 
-// A save killed at any moment leaves a whole version: the file holds its old or its new bytes, and
-// no copy of part of them is left anywhere. The save is killed at each of its calls that change a
-// file in turn, until one runs to its end.
+// Makes the folder append-only, or lets it take no more than new names. Needs root.
+bool setAppendOnly(const fs::path& folder, bool appendOnly)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && (flags = appendOnly ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL,
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return set;
+}
+
+// A save killed at any moment leaves a whole version: the file holds its old or its new bytes, or
+// a backup holds the old ones whole; no copy of part of them is left anywhere. The save is killed
+// at each of its calls that change a file in turn, until one runs to its end.
 struct KillCase
 {
     const char* name;
     bool hardLinked;
+    // An append-only folder takes a file's backup but would never let it go: the backup is made in
+    // the state folder.
+    bool appendOnlyFolder;
 };
 
 void PrintTo(const KillCase& c, std::ostream* out)
@@ -79,34 +99,50 @@ class KilledSave : public testing::TestWithParam<KillCase>
 TEST_P(KilledSave, LeavesAWholeVersion)
 {
     const KillCase& c = GetParam();
+    if (c.appendOnlyFolder && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder append-only";
     const std::string oldBytes(64 << 10, 'o');
     const std::string newBytes(96 << 10, 'n');
     for (int call = 1;; ++call) {
         SCOPED_TRACE("killed at call " + std::to_string(call));
         TempFolder temp;
+        const fs::path folder = temp.path() / "doc";
         const fs::path file = temp.write("doc/file.txt", oldBytes);
         if (c.hardLinked)
-            fs::create_hard_link(file, temp.path() / "doc/link.txt");
+            fs::create_hard_link(file, folder / "link.txt");
+        if (c.appendOnlyFolder && !setAppendOnly(folder, true))
+            GTEST_SKIP() << "this file system has no append-only folders";
         const std::vector<fs::path> before = filesIn(temp.path());
 
         const bool finished = saveKilledAt(call, file, newBytes);
 
-        const std::optional<std::string> content = contentOf(file);
-        EXPECT_TRUE(content == oldBytes || content == newBytes)
-            << "the file holds part of a version";
-        if (c.hardLinked) {
-            EXPECT_TRUE(contentOf(temp.path() / "doc/link.txt") == content);
+        if (c.appendOnlyFolder)
+            setAppendOnly(folder, false);
+        std::vector<fs::path> left;
+        for (const fs::path& found : filesIn(temp.path())) {
+            if (std::find(before.begin(), before.end(), found) == before.end())
+                left.push_back(found);
         }
-        for (const fs::path& left : filesIn(temp.path())) {
-            if (std::find(before.begin(), before.end(), left) == before.end()) {
-                EXPECT_TRUE(!finished && contentOf(left) == newBytes)
-                    << left << " is left beside the file";
-            }
+        for (const fs::path& found : filesIn(backupFolder()))
+            left.push_back(found);
+        const std::optional<std::string> content = contentOf(file);
+        const bool backedUp = std::any_of(left.begin(), left.end(),
+            [&oldBytes](const fs::path& found) { return contentOf(found) == oldBytes; });
+        EXPECT_TRUE(content == oldBytes || content == newBytes || backedUp)
+            << "neither the file nor a backup holds a whole version";
+        if (c.hardLinked) {
+            EXPECT_TRUE(contentOf(folder / "link.txt") == content);
+        }
+        for (const fs::path& found : left) {
+            // A complete copy is named a moment before it is renamed over the file.
+            const std::optional<std::string> copy = contentOf(found);
+            EXPECT_TRUE(!finished && (copy == oldBytes || copy == newBytes))
+                << found << " is left behind";
+            fs::remove(found);
         }
         if (finished) {
             EXPECT_GT(call, 3) << "the save's calls are not counted";
             EXPECT_TRUE(content == newBytes);
-            EXPECT_EQ(filesIn(temp.path()), before);
             break;
         }
         if (testing::Test::HasFailure())
@@ -115,7 +151,9 @@ TEST_P(KilledSave, LeavesAWholeVersion)
 }
 
 const KillCase killCases[] = {
-    { "replaced", false },
+    { "replaced", false, false },
+    { "in_place_backup_beside", true, false },
+    { "in_place_backup_in_the_state_folder", true, true },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledSave, testing::ValuesIn(killCases),

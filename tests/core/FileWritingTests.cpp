@@ -2,6 +2,7 @@
 #include "FileWriting.h"
 #include "LoopDisk.h"
 #include "SmallDisk.h"
+#include "StateFolder.h"
 #include "TempFolder.h"
 
 #include <cerrno>
@@ -347,6 +348,7 @@ TEST_P(FileIdentity, IsKeptBySaving)
     EXPECT_EQ(inodeFlagsOf(file), flagsBefore);
     EXPECT_EQ(after.st_ino == before.st_ino, c.way == Way::InPlace);
     EXPECT_EQ(entriesOf(folder), entriesBefore);
+    EXPECT_TRUE(entriesOf(backupFolder()).empty());
     if (after.st_nlink > 1) {
         EXPECT_EQ(contentOf(folder / "other-name.txt"), newBytes);
     }
@@ -670,6 +672,31 @@ void fillAllBut(const fs::path& folder, off_t room)
         ::fsync(fd);
     if (fd >= 0)
         ::close(fd);
+}
+
+// Writing in place needs room for a backup of the old bytes first; where neither the file's folder
+// nor the state folder has it, the save fails before the file is touched, even when the new bytes
+// would fit in the file's own blocks.
+TEST(FileWriting, NoRoomForABackupLeavesTheFileUntouched)
+{
+    TempFolder temp;
+    const fs::path folder = temp.path() / "disk";
+    SmallDisk disk(folder, "size=64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.error();
+    const fs::path file = temp.write("disk/old.txt", oldBytes);
+    fs::create_hard_link(file, folder / "link.txt");
+    fs::create_directory(folder / "state");
+    fillBlocks(folder);
+    const auto entriesBefore = entriesOf(folder);
+    const std::string usualState = std::getenv("XDG_STATE_HOME");
+    ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+
+    EXPECT_THROW(writeWholeFile(file, newBytes), StreamWriteError);
+    ::setenv("XDG_STATE_HOME", usualState.c_str(), 1);
+    EXPECT_EQ(contentOf(file), oldBytes);
+    EXPECT_EQ(entriesOf(folder), entriesBefore);
+    EXPECT_TRUE(!fs::exists(folder / "state/nuruka") || entriesOf(folder / "state/nuruka").empty());
 }
 
 // On a file system that cannot claim room ahead (ext2), the free room is counted before the first
