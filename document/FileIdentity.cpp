@@ -71,16 +71,21 @@ bool copyAttributes(const Attributes& old, int copy)
     return true;
 }
 
-// The inode flags a user can change (chattr): no dump, compression and so on. A file system
-// without them gives none.
+// The inode flags a user can change (chattr): no dump, compression, no copy-on-write and so on.
+// The kernel's list of flags a user may change leaves out no copy-on-write, which btrfs takes all
+// the same. A file system without flags gives none.
+constexpr int copiedFlags = FS_FL_USER_MODIFIABLE | FS_NOCOW_FL;
+
 int inodeFlagsOf(int fd)
 {
     int flags = 0;
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
         return 0;
-    return flags & FS_FL_USER_MODIFIABLE;
+    return flags & copiedFlags;
 }
 
+// No copy-on-write can be changed only while a file is empty, so the flags are given before the
+// first byte is written.
 bool copyInodeFlags(int wanted, int copy)
 {
     if (inodeFlagsOf(copy) == wanted)
@@ -88,7 +93,7 @@ bool copyInodeFlags(int wanted, int copy)
     int flags = 0;
     if (::ioctl(copy, FS_IOC_GETFLAGS, &flags) != 0)
         return false;
-    flags = (flags & ~FS_FL_USER_MODIFIABLE) | wanted;
+    flags = (flags & ~copiedFlags) | wanted;
     return ::ioctl(copy, FS_IOC_SETFLAGS, &flags) == 0 && inodeFlagsOf(copy) == wanted;
 }
 

@@ -169,7 +169,7 @@ int inodeFlagsOf(const fs::path& path)
         ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
     if (fd >= 0)
         ::close(fd);
-    return flags & FS_FL_USER_MODIFIABLE;
+    return flags & (FS_FL_USER_MODIFIABLE | FS_NOCOW_FL);
 }
 
 Ready owned(const fs::path& path, uid_t owner, gid_t group, mode_t mode)
@@ -185,6 +185,19 @@ Ready hardLinked(const fs::path& folder, const fs::path& file)
 {
     if (::link(file.c_str(), (folder / "other-name.txt").c_str()) != 0)
         return failure("link");
+    return std::nullopt;
+}
+
+// No copy-on-write can be set only on an empty file (btrfs), so the file is emptied first and
+// given its bytes again.
+Ready noCopyOnWrite(const fs::path&, const fs::path& file)
+{
+    fs::resize_file(file, 0);
+    if (const Ready notReady = setInodeFlag(file, FS_NOCOW_FL))
+        return notReady;
+    if ((inodeFlagsOf(file) & FS_NOCOW_FL) == 0)
+        return "the flag is not kept";
+    std::ofstream(file, std::ios::binary) << oldBytes;
     return std::nullopt;
 }
 
@@ -254,6 +267,7 @@ const IdentityCase identityCases[] = {
     { "inode_flag_nodump",
         [](const fs::path&, const fs::path& file) { return setInodeFlag(file, FS_NODUMP_FL); },
         std::nullopt, Way::Replaced },
+    { "inode_flag_no_copy_on_write", noCopyOnWrite, std::nullopt, Way::Replaced },
     { "hard_link", hardLinked, std::nullopt, Way::InPlace },
     // Writing clears the set-id bits of a file written by anyone but root, and its capability
     // whoever writes it; they are set again once the bytes are written.
@@ -314,17 +328,73 @@ void PrintTo(const IdentityCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class FileIdentity : public testing::TestWithParam<IdentityCase>
+// The file systems each case runs on: the machine's temporary folder as it is, and small disks of
+// the kinds the machine can mount.
+struct FileSystem
+{
+    const char* name;
+    // Nothing for the temporary folder as it is.
+    const char* type;
+};
+
+const FileSystem fileSystems[] = {
+    { "temporary_folder", nullptr },
+    { "tmpfs", "tmpfs" },
+    { "ext2", "ext2" },
+    { "ext4", "ext4" },
+    { "btrfs", "btrfs" },
+};
+
+void PrintTo(const FileSystem& fileSystem, std::ostream* out)
+{
+    *out << fileSystem.name;
+}
+
+// A disk of the given kind mounted over the folder for as long as this lives.
+class DiskUnder
+{
+public:
+    DiskUnder(const FileSystem& fileSystem, const fs::path& folder)
+    {
+        if (!fileSystem.type) {
+            fs::create_directories(folder);
+            return;
+        }
+        const std::string type = fileSystem.type;
+        if (type == "tmpfs") {
+            m_tmpfs.emplace(folder, "size=8m");
+            if (!m_tmpfs->mounted())
+                m_error = m_tmpfs->error();
+            return;
+        }
+        m_loop.emplace(folder, type, type == "btrfs" ? 128 : 8);
+        if (!m_loop->mounted())
+            m_error = m_loop->error();
+    }
+
+    // Empty when mounted, otherwise why not.
+    const Ready& error() const { return m_error; }
+
+private:
+    std::optional<SmallDisk> m_tmpfs;
+    std::optional<LoopDisk> m_loop;
+    Ready m_error;
+};
+
+class FileIdentity : public testing::TestWithParam<std::tuple<IdentityCase, FileSystem>>
 { };
 
 TEST_P(FileIdentity, IsKeptBySaving)
 {
-    const IdentityCase& c = GetParam();
+    const auto& [c, fileSystem] = GetParam();
     if (!isRoot())
-        GTEST_SKIP() << "needs root to give files away and to act as another user";
+        GTEST_SKIP() << "needs root to mount disks, give files away and to act as another user";
     TempFolder temp;
     ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
     const fs::path folder = temp.path() / "doc";
+    const DiskUnder disk(fileSystem, folder);
+    if (disk.error())
+        GTEST_SKIP() << "no " << fileSystem.name << " here: " << *disk.error();
     const fs::path file = temp.write("doc/file.txt", oldBytes);
     if (const Ready notReady = c.prepare(folder, file))
         GTEST_SKIP() << "this file system refuses the preparation: " << *notReady;
@@ -354,8 +424,11 @@ TEST_P(FileIdentity, IsKeptBySaving)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileIdentity, testing::ValuesIn(identityCases),
-    [](const testing::TestParamInfo<IdentityCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, FileIdentity,
+    testing::Combine(testing::ValuesIn(identityCases), testing::ValuesIn(fileSystems)),
+    [](const testing::TestParamInfo<FileIdentity::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_on_" + std::get<1>(info.param).name;
+    });
 
 TEST(FileWriting, NewFileGetsTheUsualModeAndShrinkingFileIsCut)
 {
