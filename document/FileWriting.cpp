@@ -64,8 +64,8 @@ std::optional<RealPath> realPathOf(const std::string& path, const struct stat& o
 enum class Replacement { Done, NotPossible };
 
 // Writes a twin of the old file beside it and renames it over the old one, so that no failure can
-// leave the file half written. Not possible, before anything is changed, when the twin could not
-// be told apart from the file written in place: the file has other links, the folder takes no new
+// leave the file half written. Not possible, with the file unchanged, when the twin could not be
+// told apart from the file written in place: the file has other links, the folder takes no new
 // file, or owner, group, mode, attributes or flags cannot all be given to it. The identity is
 // given before the data, to learn whether the twin can have it, and again after, because writing
 // clears the set-id bits and the file capability.
