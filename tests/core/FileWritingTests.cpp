@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -429,6 +431,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileIdentity,
     [](const testing::TestParamInfo<FileIdentity::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + "_on_" + std::get<1>(info.param).name;
     });
+
+// A process of an ordinary user, with no privilege at all, saving files of its own: the kernel
+// clears the set-id bits as the bytes are written, and the save sets them again, whichever way the
+// file is written. Run by root, the saves are made by a child process that becomes such a user.
+TEST(FileWriting, SetIdBitsOfAnOrdinaryUsersOwnFiles)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+        bool hardLinked;
+    };
+    const Case cases[] = {
+        { "setuid.txt", 04755, false },
+        { "setgid.txt", 02775, false },
+        { "both-linked.txt", 06750, true },
+    };
+    TempFolder temp;
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+    const fs::path folder = temp.path() / "doc";
+    fs::create_directory(folder);
+    const uid_t owner = isRoot() ? user : ::geteuid();
+    const gid_t group = isRoot() ? userGroup : ::getegid();
+    ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
+    for (const Case& c : cases) {
+        const fs::path file = temp.write(fs::path("doc") / c.name, oldBytes);
+        ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.hardLinked)
+            fs::create_hard_link(file, folder / (std::string("link-") + c.name));
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (isRoot()
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0
+                || ::setresuid(owner, owner, owner) != 0))
+            std::_Exit(3);
+        try {
+            for (const Case& c : cases)
+                writeWholeFile(folder / c.name, newBytes);
+        } catch (...) {
+            std::_Exit(2);
+        }
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saves failed: " << status;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(contentOf(folder / c.name), newBytes);
+        EXPECT_EQ(statusOf(folder / c.name).st_mode & 07777, c.mode);
+    }
+}
 
 TEST(FileWriting, NewFileGetsTheUsualModeAndShrinkingFileIsCut)
 {
