@@ -13,7 +13,8 @@ namespace nuruka {
 // file as .NAME.nuruka-backup-XXXXXX or, where the file's folder takes no new file (or has no room
 // for it), in the user's state folder ($XDG_STATE_HOME/nuruka, by default ~/.local/state/nuruka).
 // The copy gets its name only once complete and on the disk, so a copy found under that name is
-// always whole.
+// whole, unless the file system has no anonymous files: then one left part written means the file
+// was not yet touched.
 class InPlaceBackup
 {
 public:
