@@ -2,6 +2,7 @@
 #include "StateFolder.h"
 #include "SystemCallFaults.h"
 #include "TempFolder.h"
+#include "TestDisks.h"
 
 #include <algorithm>
 #include <csignal>
@@ -93,33 +94,38 @@ void PrintTo(const KillCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class KilledSave : public testing::TestWithParam<KillCase>
+class KilledSave : public testing::TestWithParam<std::tuple<KillCase, FileSystem>>
 { };
 
 TEST_P(KilledSave, LeavesAWholeVersion)
 {
-    const KillCase& c = GetParam();
+    const auto& [c, fileSystem] = GetParam();
     if (c.appendOnlyFolder && ::geteuid() != 0)
         GTEST_SKIP() << "needs root to make a folder append-only";
     const std::string oldBytes(64 << 10, 'o');
     const std::string newBytes(96 << 10, 'n');
+    const TempFolder disk;
+    const DiskUnder mounted(fileSystem, disk.path() / "disk");
+    if (mounted.error())
+        GTEST_SKIP() << "no " << fileSystem.name << " here: " << *mounted.error();
     for (int call = 1;; ++call) {
         SCOPED_TRACE("killed at call " + std::to_string(call));
-        TempFolder temp;
-        const fs::path folder = temp.path() / "doc";
-        const fs::path file = temp.write("doc/file.txt", oldBytes);
+        const fs::path folder = disk.path() / "disk" / std::to_string(call);
+        const fs::path file = folder / "file.txt";
+        fs::create_directory(folder);
+        std::ofstream(file, std::ios::binary) << oldBytes;
         if (c.hardLinked)
             fs::create_hard_link(file, folder / "link.txt");
         if (c.appendOnlyFolder && !setAppendOnly(folder, true))
             GTEST_SKIP() << "this file system has no append-only folders";
-        const std::vector<fs::path> before = filesIn(temp.path());
+        const std::vector<fs::path> before = filesIn(folder);
 
         const bool finished = saveKilledAt(call, file, newBytes);
 
         if (c.appendOnlyFolder)
             setAppendOnly(folder, false);
         std::vector<fs::path> left;
-        for (const fs::path& found : filesIn(temp.path())) {
+        for (const fs::path& found : filesIn(folder)) {
             if (std::find(before.begin(), before.end(), found) == before.end())
                 left.push_back(found);
         }
@@ -156,7 +162,10 @@ const KillCase killCases[] = {
     { "in_place_backup_in_the_state_folder", true, true },
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, KilledSave, testing::ValuesIn(killCases),
-    [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, KilledSave,
+    testing::Combine(testing::ValuesIn(killCases), testing::ValuesIn(fileSystems)),
+    [](const testing::TestParamInfo<KilledSave::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_on_" + std::get<1>(info.param).name;
+    });
 
 } // namespace

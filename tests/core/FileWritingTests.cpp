@@ -1,9 +1,9 @@
 #include "Errors.h"
 #include "FileWriting.h"
-#include "LoopDisk.h"
 #include "SmallDisk.h"
 #include "StateFolder.h"
 #include "TempFolder.h"
+#include "TestDisks.h"
 
 #include <cerrno>
 #include <csignal>
@@ -329,59 +329,6 @@ void PrintTo(const IdentityCase& c, std::ostream* out)
 {
     *out << c.name;
 }
-
-// The file systems each case runs on: the machine's temporary folder as it is, and small disks of
-// the kinds the machine can mount.
-struct FileSystem
-{
-    const char* name;
-    // Nothing for the temporary folder as it is.
-    const char* type;
-};
-
-const FileSystem fileSystems[] = {
-    { "temporary_folder", nullptr },
-    { "tmpfs", "tmpfs" },
-    { "ext2", "ext2" },
-    { "ext4", "ext4" },
-    { "btrfs", "btrfs" },
-};
-
-void PrintTo(const FileSystem& fileSystem, std::ostream* out)
-{
-    *out << fileSystem.name;
-}
-
-// A disk of the given kind mounted over the folder for as long as this lives.
-class DiskUnder
-{
-public:
-    DiskUnder(const FileSystem& fileSystem, const fs::path& folder)
-    {
-        if (!fileSystem.type) {
-            fs::create_directories(folder);
-            return;
-        }
-        const std::string type = fileSystem.type;
-        if (type == "tmpfs") {
-            m_tmpfs.emplace(folder, "size=8m");
-            if (!m_tmpfs->mounted())
-                m_error = m_tmpfs->error();
-            return;
-        }
-        m_loop.emplace(folder, type, type == "btrfs" ? 128 : 8);
-        if (!m_loop->mounted())
-            m_error = m_loop->error();
-    }
-
-    // Empty when mounted, otherwise why not.
-    const Ready& error() const { return m_error; }
-
-private:
-    std::optional<SmallDisk> m_tmpfs;
-    std::optional<LoopDisk> m_loop;
-    Ready m_error;
-};
 
 class FileIdentity : public testing::TestWithParam<std::tuple<IdentityCase, FileSystem>>
 { };
