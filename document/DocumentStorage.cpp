@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FileWriting.h"
 #include "StringList.h"
+#include "TerminationSignals.h"
 #include "TextLimits.h"
 
 #include <QFile>
@@ -33,6 +34,7 @@ std::u16string loadDocument(const QString& path)
 
 void storeDocument(const QString& path, const QString& text)
 {
+    const SaveInProgress saving;
     writeWholeFile(fileSystemPath(path),
         fileFromText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
             static_cast<std::size_t>(text.size()))));

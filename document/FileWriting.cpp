@@ -1,85 +1,33 @@
 #include "FileWriting.h"
 
+#include "Descriptor.h"
 #include "Errors.h"
+#include "FileIdentity.h"
+#include "FileRoom.h"
+#include "InPlaceBackup.h"
+#include "UnnamedFile.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace nuruka {
 
 namespace {
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-    // A file system may report a failed write only when the file is closed.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 bool sameFile(const struct stat& one, const struct stat& other)
 {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Claims the blocks the bytes need before any is written, so that a full disk or a quota is met
-// while the file is still untouched. Where the file system cannot reserve room ahead, the file is
-// written without.
-bool reserve(int fd, std::size_t length)
-{
-    // A write past the process's file-size limit would fail half-way (or end the program), and the
-    // reservation itself does not meet the limit.
-    rlimit sizeLimit {};
-    if (::getrlimit(RLIMIT_FSIZE, &sizeLimit) == 0 && sizeLimit.rlim_cur != RLIM_INFINITY
-        && length > sizeLimit.rlim_cur)
-        return false;
-    if (length == 0)
-        return true;
-    for (;;) {
-        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0)
-            return true;
-        if (errno != EINTR)
-            return errno == EOPNOTSUPP || errno == ENOSYS;
-    }
-}
-
 // Makes the bytes the file's whole content and waits until the device holds them.
 bool writeContent(int fd, std::string_view bytes)
 {
-    if (!reserve(fd, bytes.size()))
-        return false;
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t count = ::pwrite(
@@ -93,111 +41,10 @@ bool writeContent(int fd, std::string_view bytes)
     return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
 }
 
-using Attributes = std::map<std::string, std::string>;
-
-// The file's extended attributes, POSIX access control lists among them; nothing when one of them
-// cannot be read.
-std::optional<Attributes> attributesOf(int fd)
-{
-    std::string names;
-    for (;;) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::optional(Attributes()) : std::nullopt;
-        names.resize(static_cast<std::size_t>(size));
-        const ssize_t listed = ::flistxattr(fd, names.data(), names.size());
-        if (listed >= 0) {
-            names.resize(static_cast<std::size_t>(listed));
-            break;
-        }
-        if (errno != ERANGE)
-            return std::nullopt;
-    }
-    Attributes attributes;
-    for (std::size_t start = 0; start < names.size();) {
-        const std::string name(names.c_str() + start);
-        start += name.size() + 1;
-        std::string value;
-        for (;;) {
-            const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-            if (size < 0)
-                return std::nullopt;
-            value.resize(static_cast<std::size_t>(size));
-            const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-            if (got >= 0) {
-                value.resize(static_cast<std::size_t>(got));
-                break;
-            }
-            if (errno != ERANGE)
-                return std::nullopt;
-        }
-        attributes.emplace(name, std::move(value));
-    }
-    return attributes;
-}
-
-// Gives the copy exactly the old file's attributes, removing those it got from its folder (a
-// default access control list, for one).
-bool copyAttributes(const Attributes& old, int copy)
-{
-    const std::optional<Attributes> present = attributesOf(copy);
-    if (!present)
-        return false;
-    for (const auto& [name, value] : *present) {
-        if (!old.contains(name) && ::fremovexattr(copy, name.c_str()) != 0)
-            return false;
-    }
-    for (const auto& [name, value] : old) {
-        if (::fsetxattr(copy, name.c_str(), value.data(), value.size(), 0) != 0)
-            return false;
-    }
-    return true;
-}
-
-// The inode flags a user can change (chattr): no copy-on-write, no dump, compression and so on.
-// A file system without them gives none.
-int inodeFlagsOf(int fd)
-{
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
-        return 0;
-    return flags & FS_FL_USER_MODIFIABLE;
-}
-
-bool copyInodeFlags(int old, int copy)
-{
-    const int wanted = inodeFlagsOf(old);
-    if (inodeFlagsOf(copy) == wanted)
-        return true;
-    int flags = 0;
-    if (::ioctl(copy, FS_IOC_GETFLAGS, &flags) != 0)
-        return false;
-    flags = (flags & ~FS_FL_USER_MODIFIABLE) | wanted;
-    return ::ioctl(copy, FS_IOC_SETFLAGS, &flags) == 0 && inodeFlagsOf(copy) == wanted;
-}
-
-// Makes the empty copy the old file's twin: owner and group first, as changing them clears the
-// set-id bits and file capabilities; then attributes and flags; the mode last, set-id bits
-// included. Every step is checked afterwards too, because a system may quietly drop a set-group-id
-// bit or keep an attribute of its own.
-bool takeIdentity(int old, const struct stat& oldStatus, int copy)
-{
-    const std::optional<Attributes> attributes = attributesOf(old);
-    if (!attributes || ::fchown(copy, oldStatus.st_uid, oldStatus.st_gid) != 0
-        || !copyAttributes(*attributes, copy) || !copyInodeFlags(old, copy)
-        || ::fchmod(copy, oldStatus.st_mode & 07777) != 0)
-        return false;
-    struct stat status;
-    return ::fstat(copy, &status) == 0 && status.st_uid == oldStatus.st_uid
-        && status.st_gid == oldStatus.st_gid
-        && (status.st_mode & 07777) == (oldStatus.st_mode & 07777)
-        && attributesOf(copy) == attributes;
-}
-
 struct RealPath
 {
     std::string folder;
-    std::string file;
+    std::string name;
 };
 
 // Where the opened file really lies, links resolved, provided that name still leads to it.
@@ -209,51 +56,71 @@ std::optional<RealPath> realPathOf(const std::string& path, const struct stat& o
     if (!resolved || ::stat(resolved.get(), &status) != 0 || !sameFile(status, opened))
         return std::nullopt;
     const std::string file = resolved.get();
-    const std::string folder = file.substr(0, file.rfind('/'));
-    return RealPath { folder.empty() ? std::string("/") : folder, file };
+    const std::size_t slash = file.rfind('/');
+    return RealPath { slash == 0 ? std::string("/") : file.substr(0, slash),
+        file.substr(slash + 1) };
 }
 
 enum class Replacement { Done, NotPossible };
 
 // Writes a twin of the old file beside it and renames it over the old one, so that no failure can
-// leave the file half written. Not possible, before anything is changed, when the twin could not
-// be told apart from the file written in place: the file has other links, the folder takes no new
-// file, or owner, group, mode, attributes or flags cannot all be given to it.
+// leave the file half written. Not possible, with the file unchanged, when the twin could not be
+// told apart from the file written in place: the file has other links, the folder takes no new
+// file, or owner, group, mode, attributes or flags cannot all be given to it. The identity is
+// given before the data, to learn whether the twin can have it, and again after, because writing
+// clears the set-id bits and the file capability.
 Replacement replaceByRename(
-    const std::string& path, int old, const struct stat& oldStatus, std::string_view bytes)
+    const std::string& path, const FileIdentity& identity, std::string_view bytes)
 {
-    if (oldStatus.st_nlink != 1)
+    if (identity.status.st_nlink != 1)
         return Replacement::NotPossible;
-    const std::optional<RealPath> real = realPathOf(path, oldStatus);
+    const std::optional<RealPath> real = realPathOf(path, identity.status);
     if (!real)
         return Replacement::NotPossible;
-    std::string twinPath = real->folder + "/.nuruka-XXXXXX";
-    Descriptor twin(::mkostemp(twinPath.data(), O_CLOEXEC));
-    if (!twin.valid())
-        return Replacement::NotPossible;
-    if (!takeIdentity(old, oldStatus, twin.get())) {
-        ::unlink(twinPath.c_str());
-        return Replacement::NotPossible;
-    }
-    if (!writeContent(twin.get(), bytes) || !twin.close()) {
-        ::unlink(twinPath.c_str());
-        throw StreamWriteError();
-    }
-    if (::rename(twinPath.c_str(), real->file.c_str()) != 0) {
-        ::unlink(twinPath.c_str());
-        return Replacement::NotPossible;
-    }
-    // The new name must reach the device too; by now the file holds the text whatever happens.
+    // A twin made in an append-only folder could neither take the file's place nor be removed.
     const Descriptor folder(::open(real->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid())
-        ::fsync(folder.get());
+    if (!folder.valid() || isAppendOnly(folder.get()))
+        return Replacement::NotPossible;
+    // A name cannot be linked over another, so the complete copy gets a hidden name of its own
+    // first, for the moment until the rename.
+    UnnamedFile twin(folder.get(), ".nuruka-");
+    if (!twin.valid() || !giveIdentity(identity, twin.get()))
+        return Replacement::NotPossible;
+    if (!reserveRoom(twin.get(), bytes.size()) || !writeContent(twin.get(), bytes))
+        throw StreamWriteError();
+    if (!giveIdentity(identity, twin.get()) || ::fsync(twin.get()) != 0 || !twin.giveName())
+        return Replacement::NotPossible;
+    if (!twin.close())
+        throw StreamWriteError();
+    if (::renameat(folder.get(), twin.name().c_str(), folder.get(), real->name.c_str()) != 0)
+        return Replacement::NotPossible;
+    twin.keep();
+    // The new name must reach the device too; by now the file holds the text whatever happens.
+    ::fsync(folder.get());
     return Replacement::Done;
 }
 
-void writeInPlace(Descriptor& file, std::string_view bytes)
+// The old content is kept in a backup on the disk before the first byte of the file changes, and
+// removed once the new content is on the disk, so a kill at any moment leaves a whole version in
+// the file or in the backup. A write that fails after touching the file keeps the backup too. The
+// set-id bits and the capability are set again only once the new bytes are on the device, so that
+// no crash leaves them on a file whose content is not yet the one saved.
+void writeInPlace(
+    const std::string& path, Descriptor& file, const FileIdentity& identity, std::string_view bytes)
 {
-    if (!writeContent(file.get(), bytes) || !file.close())
+    const std::optional<RealPath> real = realPathOf(path, identity.status);
+    InPlaceBackup backup(real ? std::optional(real->folder) : std::nullopt,
+        real ? real->name : std::filesystem::path(path).filename().string(), path, identity.status);
+    if (!reserveRoom(file.get(), bytes.size())) {
+        backup.remove();
         throw StreamWriteError();
+    }
+    if (!writeContent(file.get(), bytes))
+        throw StreamWriteError();
+    restoreWhatWritingStrips(identity, file.get());
+    if (::fsync(file.get()) != 0 || !file.close())
+        throw StreamWriteError();
+    backup.remove();
 }
 
 // A file this save created is removed again when it cannot be written, so a failed Save As leaves
@@ -262,7 +129,7 @@ void writeNewFile(const std::string& path, Descriptor& file, std::string_view by
 {
     struct stat created;
     const bool known = ::fstat(file.get(), &created) == 0;
-    if (writeContent(file.get(), bytes) && file.close())
+    if (reserveRoom(file.get(), bytes.size()) && writeContent(file.get(), bytes) && file.close())
         return;
     struct stat named;
     if (known && ::stat(path.c_str(), &named) == 0 && sameFile(created, named))
@@ -295,8 +162,11 @@ void writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
     Descriptor existing(::open(name.c_str(), flags, 0666));
     if (!existing.valid() || ::fstat(existing.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw FileCreateError(name);
-    if (replaceByRename(name, existing.get(), status, bytes) == Replacement::NotPossible)
-        writeInPlace(existing, bytes);
+    // A file whose attributes cannot be read is written in place, where it keeps them.
+    const std::optional<FileIdentity> identity = identityOf(existing.get(), status);
+    if (identity && replaceByRename(name, *identity, bytes) == Replacement::Done)
+        return;
+    writeInPlace(name, existing, identity.value_or(FileIdentity { status, {}, 0 }), bytes);
 }
 
 } // namespace nuruka

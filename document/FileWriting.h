@@ -10,12 +10,13 @@
 //
 // An existing file is replaced by a complete new copy (written beside it and renamed over it) only
 // when that copy cannot be told apart from the old file; otherwise it is written in place, after
-// reserving the room the new bytes need, so that a full disk leaves it as it was.
+// keeping a backup of its old content on the disk and reserving the room the new bytes need, so
+// that a full disk leaves it as it was and a kill at any moment leaves a whole version.
 namespace nuruka {
 
 // Throws FileCreateError (naming the path) when the file cannot be opened for writing or is no
-// regular file, and StreamWriteError when writing fails; a failure leaves an existing file whole
-// unless the device fails half-way through writing in place.
+// regular file, and StreamWriteError when writing fails; a failure leaves an existing file whole,
+// or, when writing in place fails after the file was touched, its old content whole in the backup.
 void writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace nuruka

@@ -38,11 +38,17 @@ private:
 
 std::string readWholeFile(const std::filesystem::path& path, std::size_t sizeLimit)
 {
-    // O_NONBLOCK keeps a FIFO that has no writer from hanging the open; it is then turned away as
-    // no regular file, as is a folder.
+    // What is no regular file is turned away before it is opened: opening a FIFO for reading
+    // releases a writer waiting on it, and opening some devices has effects of its own. Should the
+    // name lead elsewhere by the time it is opened, the file opened is turned away too; O_NONBLOCK
+    // keeps a FIFO put there meanwhile from hanging the open.
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        throw FileOpenError(path.string());
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status;
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_dev != named.st_dev || status.st_ino != named.st_ino)
         throw FileOpenError(path.string());
     if (static_cast<std::uintmax_t>(status.st_size) > sizeLimit)
         throw TextTooLargeError();

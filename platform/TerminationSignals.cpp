@@ -16,10 +16,15 @@ constexpr std::array<int, 3> closingSignals { SIGTERM, SIGHUP, SIGINT };
 int wakeUp[2] = { -1, -1 };
 // Set by the handler when a signal arrives, cleared once the window has handled it.
 volatile std::sig_atomic_t beingHandled[NSIG] {};
+volatile std::sig_atomic_t saving = 0;
 
 extern "C" void onClosingSignal(int number)
 {
     if (beingHandled[number]) {
+        // A save holds the event loop, so the first signal is still waiting for it: the save
+        // finishes, and the window is closed after it as the first signal asked.
+        if (saving)
+            return;
         // The default action ends the program once the handler returns and unblocks the signal.
         ::signal(number, SIG_DFL);
         ::raise(number);
@@ -73,4 +78,14 @@ void TerminationSignals::handle()
         m_window.close();
         beingHandled[number] = 0;
     }
+}
+
+SaveInProgress::SaveInProgress()
+{
+    saving = 1;
+}
+
+SaveInProgress::~SaveInProgress()
+{
+    saving = 0;
 }

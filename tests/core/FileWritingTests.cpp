@@ -1,7 +1,9 @@
 #include "Errors.h"
 #include "FileWriting.h"
 #include "SmallDisk.h"
+#include "StateFolder.h"
 #include "TempFolder.h"
+#include "TestDisks.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <map>
@@ -21,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -167,7 +171,7 @@ int inodeFlagsOf(const fs::path& path)
         ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
     if (fd >= 0)
         ::close(fd);
-    return flags & FS_FL_USER_MODIFIABLE;
+    return flags & (FS_FL_USER_MODIFIABLE | FS_NOCOW_FL);
 }
 
 Ready owned(const fs::path& path, uid_t owner, gid_t group, mode_t mode)
@@ -177,6 +181,44 @@ Ready owned(const fs::path& path, uid_t owner, gid_t group, mode_t mode)
     if (::chmod(path.c_str(), mode) != 0)
         return failure("chmod");
     return std::nullopt;
+}
+
+Ready hardLinked(const fs::path& folder, const fs::path& file)
+{
+    if (::link(file.c_str(), (folder / "other-name.txt").c_str()) != 0)
+        return failure("link");
+    return std::nullopt;
+}
+
+// No copy-on-write can be set only on an empty file (btrfs), so the file is emptied first and
+// given its bytes again.
+Ready noCopyOnWrite(const fs::path&, const fs::path& file)
+{
+    fs::resize_file(file, 0);
+    if (const Ready notReady = setInodeFlag(file, FS_NOCOW_FL))
+        return notReady;
+    if ((inodeFlagsOf(file) & FS_NOCOW_FL) == 0)
+        return "the flag is not kept";
+    std::ofstream(file, std::ios::binary) << oldBytes;
+    return std::nullopt;
+}
+
+// A file of the saving user, in a folder of theirs.
+Ready usersOwn(const fs::path& folder, const fs::path& file, mode_t mode)
+{
+    const Ready ready = owned(folder, user, userGroup, 0755);
+    return ready ? ready : owned(file, user, userGroup, mode);
+}
+
+// The file capability cap_net_raw+ep, as the system keeps it: revision 2 with the effective flag,
+// then the permitted and inheritable sets, little-endian.
+std::string netRawCapability()
+{
+    std::string value(20, '\0');
+    value[0] = 1;
+    value[3] = 2;
+    value[5] = 1 << 5;
+    return value;
 }
 
 enum class Way { Replaced, InPlace };
@@ -227,11 +269,40 @@ const IdentityCase identityCases[] = {
     { "inode_flag_nodump",
         [](const fs::path&, const fs::path& file) { return setInodeFlag(file, FS_NODUMP_FL); },
         std::nullopt, Way::Replaced },
-    { "hard_link",
-        [](const fs::path& folder, const fs::path& file) -> Ready {
-            if (::link(file.c_str(), (folder / "other-name.txt").c_str()) != 0)
-                return failure("link");
-            return std::nullopt;
+    { "inode_flag_no_copy_on_write", noCopyOnWrite, std::nullopt, Way::Replaced },
+    { "hard_link", hardLinked, std::nullopt, Way::InPlace },
+    // Writing clears the set-id bits of a file written by anyone but root, and its capability
+    // whoever writes it; they are set again once the bytes are written.
+    { "setuid_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) { return usersOwn(folder, file, 04755); },
+        user, Way::Replaced },
+    { "setgid_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) { return usersOwn(folder, file, 02775); },
+        user, Way::Replaced },
+    { "setuid_and_setgid_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) { return usersOwn(folder, file, 06750); },
+        user, Way::Replaced },
+    { "setuid_hard_link_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) {
+            const Ready ready = usersOwn(folder, file, 04755);
+            return ready ? ready : hardLinked(folder, file);
+        },
+        user, Way::InPlace },
+    { "setgid_in_a_folder_not_writable_saved_by_its_owner",
+        [](const fs::path& folder, const fs::path& file) {
+            const Ready ready = owned(folder, 0, 0, 0755);
+            return ready ? ready : owned(file, user, userGroup, 02775);
+        },
+        user, Way::InPlace },
+    { "capability_saved_by_root",
+        [](const fs::path&, const fs::path& file) {
+            return setAttribute(file, "security.capability", netRawCapability());
+        },
+        std::nullopt, Way::Replaced },
+    { "capability_hard_link_saved_by_root",
+        [](const fs::path& folder, const fs::path& file) {
+            const Ready ready = setAttribute(file, "security.capability", netRawCapability());
+            return ready ? ready : hardLinked(folder, file);
         },
         std::nullopt, Way::InPlace },
     { "owner_not_in_the_files_group",
@@ -259,17 +330,20 @@ void PrintTo(const IdentityCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class FileIdentity : public testing::TestWithParam<IdentityCase>
+class FileIdentity : public testing::TestWithParam<std::tuple<IdentityCase, FileSystem>>
 { };
 
 TEST_P(FileIdentity, IsKeptBySaving)
 {
-    const IdentityCase& c = GetParam();
+    const auto& [c, fileSystem] = GetParam();
     if (!isRoot())
-        GTEST_SKIP() << "needs root to give files away and to act as another user";
+        GTEST_SKIP() << "needs root to mount disks, give files away and to act as another user";
     TempFolder temp;
     ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
     const fs::path folder = temp.path() / "doc";
+    const DiskUnder disk(fileSystem, folder);
+    if (disk.error())
+        GTEST_SKIP() << "no " << fileSystem.name << " here: " << *disk.error();
     const fs::path file = temp.write("doc/file.txt", oldBytes);
     if (const Ready notReady = c.prepare(folder, file))
         GTEST_SKIP() << "this file system refuses the preparation: " << *notReady;
@@ -293,13 +367,72 @@ TEST_P(FileIdentity, IsKeptBySaving)
     EXPECT_EQ(inodeFlagsOf(file), flagsBefore);
     EXPECT_EQ(after.st_ino == before.st_ino, c.way == Way::InPlace);
     EXPECT_EQ(entriesOf(folder), entriesBefore);
+    EXPECT_TRUE(entriesOf(backupFolder()).empty());
     if (after.st_nlink > 1) {
         EXPECT_EQ(contentOf(folder / "other-name.txt"), newBytes);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileIdentity, testing::ValuesIn(identityCases),
-    [](const testing::TestParamInfo<IdentityCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, FileIdentity,
+    testing::Combine(testing::ValuesIn(identityCases), testing::ValuesIn(fileSystems)),
+    [](const testing::TestParamInfo<FileIdentity::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_on_" + std::get<1>(info.param).name;
+    });
+
+// A process of an ordinary user, with no privilege at all, saving files of its own: the kernel
+// clears the set-id bits as the bytes are written, and the save sets them again, whichever way the
+// file is written. Run by root, the saves are made by a child process that becomes such a user.
+TEST(FileWriting, SetIdBitsOfAnOrdinaryUsersOwnFiles)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+        bool hardLinked;
+    };
+    const Case cases[] = {
+        { "setuid.txt", 04755, false },
+        { "setgid.txt", 02775, false },
+        { "both-linked.txt", 06750, true },
+    };
+    TempFolder temp;
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+    const fs::path folder = temp.path() / "doc";
+    fs::create_directory(folder);
+    const uid_t owner = isRoot() ? user : ::geteuid();
+    const gid_t group = isRoot() ? userGroup : ::getegid();
+    ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
+    for (const Case& c : cases) {
+        const fs::path file = temp.write(fs::path("doc") / c.name, oldBytes);
+        ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.hardLinked)
+            fs::create_hard_link(file, folder / (std::string("link-") + c.name));
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (isRoot()
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0
+                || ::setresuid(owner, owner, owner) != 0))
+            std::_Exit(3);
+        try {
+            for (const Case& c : cases)
+                writeWholeFile(folder / c.name, newBytes);
+        } catch (...) {
+            std::_Exit(2);
+        }
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saves failed: " << status;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(contentOf(folder / c.name), newBytes);
+        EXPECT_EQ(statusOf(folder / c.name).st_mode & 07777, c.mode);
+    }
+}
 
 TEST(FileWriting, NewFileGetsTheUsualModeAndShrinkingFileIsCut)
 {
@@ -330,6 +463,33 @@ TEST(FileWriting, LinkIsFollowedAndKept)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(entriesOf(temp.path() / "real"), std::vector<std::string> { "target.txt" });
     EXPECT_EQ(entriesOf(temp.path() / "links"), std::vector<std::string> { "link.txt" });
+}
+
+// A folder that is append-only takes new names but lets none be renamed or removed, so the file is
+// written in place and nothing is made beside it.
+TEST(FileWriting, AppendOnlyFolderGetsNothingBeside)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to make a folder append-only";
+    TempFolder temp;
+    const fs::path folder = temp.path() / "doc";
+    const fs::path file = temp.write("doc/file.txt", oldBytes);
+    if (const Ready notReady = setInodeFlag(folder, FS_APPEND_FL))
+        GTEST_SKIP() << "this file system has no append-only folders: " << *notReady;
+    const ino_t before = statusOf(file).st_ino;
+
+    EXPECT_NO_THROW(writeWholeFile(file, newBytes));
+    const auto entries = entriesOf(folder);
+    int flags = 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
+    flags &= ~FS_APPEND_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+
+    EXPECT_EQ(contentOf(file), newBytes);
+    EXPECT_EQ(statusOf(file).st_ino, before);
+    EXPECT_EQ(entries, std::vector<std::string> { "file.txt" });
 }
 
 bool protectedSysctl(const char* name)
@@ -574,6 +734,90 @@ TEST(FileWriting, FullDisk)
             EXPECT_EQ(contentOf(file), oldBytes);
             EXPECT_EQ(entriesOf(temp.path() / "disk"), entriesBefore);
         }
+    }
+}
+
+// Leaves about the given room free on the disk holding the folder.
+void fillAllBut(const fs::path& folder, off_t room)
+{
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string chunk(65536, 'f');
+    off_t size = 0;
+    for (ssize_t count = 0; fd >= 0 && (count = ::write(fd, chunk.data(), chunk.size())) > 0;)
+        size += count;
+    if (fd >= 0 && ::ftruncate(fd, size > room ? size - room : 0) == 0)
+        ::fsync(fd);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// Writing in place needs room for a backup of the old bytes first; where neither the file's folder
+// nor the state folder has it, the save fails before the file is touched, even when the new bytes
+// would fit in the file's own blocks.
+TEST(FileWriting, NoRoomForABackupLeavesTheFileUntouched)
+{
+    TempFolder temp;
+    const fs::path folder = temp.path() / "disk";
+    SmallDisk disk(folder, "size=64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.error();
+    const fs::path file = temp.write("disk/old.txt", oldBytes);
+    fs::create_hard_link(file, folder / "link.txt");
+    fs::create_directory(folder / "state");
+    fillBlocks(folder);
+    const auto entriesBefore = entriesOf(folder);
+    const std::string usualState = std::getenv("XDG_STATE_HOME");
+    ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+
+    EXPECT_THROW(writeWholeFile(file, newBytes), StreamWriteError);
+    ::setenv("XDG_STATE_HOME", usualState.c_str(), 1);
+    EXPECT_EQ(contentOf(file), oldBytes);
+    EXPECT_EQ(entriesOf(folder), entriesBefore);
+    EXPECT_TRUE(!fs::exists(folder / "state/nuruka") || entriesOf(folder / "state/nuruka").empty());
+}
+
+// On a file system that cannot claim room ahead (ext2), the free room is counted before the first
+// byte: new bytes that do not fit leave the old ones whole, whichever way the file is written.
+TEST(FileWriting, FullDiskThatCannotClaimRoomAhead)
+{
+    struct Case
+    {
+        const char* name;
+        bool hardLinked;
+        off_t freeRoom;
+        std::size_t newSize;
+        bool written;
+    };
+    const Case cases[] = {
+        { "grows past the free room, in place", true, 64 << 10, 400 << 10, false },
+        { "grows past the free room, replaced", false, 64 << 10, 400 << 10, false },
+        { "grows within the free room, in place", true, 600 << 10, 200 << 10, true },
+    };
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to mount a disk";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const fs::path folder = temp.path() / "disk";
+        LoopDisk disk(folder, "ext2", 8);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no ext2 disk here: " << disk.error();
+        const std::string old(20 << 10, 'o');
+        const fs::path file = temp.write("disk/old.txt", old);
+        if (c.hardLinked)
+            fs::create_hard_link(file, folder / "link.txt");
+        fillAllBut(folder, c.freeRoom);
+        const auto entriesBefore = entriesOf(folder);
+        const std::string bytes(c.newSize, 'n');
+
+        if (c.written) {
+            EXPECT_NO_THROW(writeWholeFile(file, bytes));
+            EXPECT_TRUE(contentOf(file) == bytes);
+        } else {
+            EXPECT_THROW(writeWholeFile(file, bytes), StreamWriteError);
+            EXPECT_TRUE(contentOf(file) == old) << "the old bytes are not kept whole";
+        }
+        EXPECT_EQ(entriesOf(folder), entriesBefore);
     }
 }
 

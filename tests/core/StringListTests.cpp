@@ -2,9 +2,16 @@
 #include "StringList.h"
 #include "TempFolder.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace nuruka;
@@ -154,6 +161,50 @@ TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
         }
         EXPECT_THROW(readWholeFile(path), FileOpenError);
     }
+}
+
+// Waits until the thread is blocked in the system call that opens a file.
+bool waitUntilInOpen(const std::atomic<pid_t>& thread)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (thread != 0) {
+            std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+            long number = -1;
+            if (call >> number && number == SYS_openat)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Opening a FIFO for reading would release a writer waiting on it: it is turned away unopened.
+TEST_F(StringListFile, FifoWithAWaitingWriterIsNotOpened)
+{
+    const auto fifo = folder.path() / "fifo.dat";
+    const auto link = folder.path() / "link.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, link);
+    std::atomic<bool> released = false;
+    std::atomic<pid_t> writerThread = 0;
+    std::thread writer([&fifo, &released, &writerThread] {
+        writerThread = ::gettid();
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        released = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    ASSERT_TRUE(waitUntilInOpen(writerThread)) << "the writer did not reach its open";
+
+    EXPECT_THROW(readWholeFile(fifo), FileOpenError);
+    EXPECT_THROW(readWholeFile(link), FileOpenError);
+    // A released writer would return from its open at once; half a second is plenty to see it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(released) << "the FIFO was opened";
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    ::close(reader);
 }
 
 TEST(StringList, LoadErrorNamesThePathAsGiven)
