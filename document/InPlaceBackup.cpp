@@ -67,8 +67,11 @@ InPlaceBackup::InPlaceBackup(const std::optional<std::string>& folder, const std
     const std::string& path, const struct stat& status)
 {
     // Read through a descriptor of its own, as the file is open for writing only; it must be the
-    // very file being saved.
+    // very file being saved. A file its user may write but not read is saved as before, without a
+    // copy: refusing it would leave its user no way to save at all.
     const Descriptor old(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!old.valid() && errno == EACCES)
+        return;
     struct stat opened;
     if (!old.valid() || ::fstat(old.get(), &opened) != 0 || opened.st_dev != status.st_dev
         || opened.st_ino != status.st_ino)
@@ -103,7 +106,8 @@ bool InPlaceBackup::makeIn(const std::string& folder, const std::string& name, i
 
 void InPlaceBackup::remove()
 {
-    ::unlinkat(m_folder.get(), m_name.c_str(), 0);
+    if (!m_name.empty())
+        ::unlinkat(m_folder.get(), m_name.c_str(), 0);
 }
 
 } // namespace nuruka

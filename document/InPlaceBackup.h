@@ -19,7 +19,8 @@ class InPlaceBackup
 {
 public:
     // The folder is the file's real folder, when known. Throws StreamWriteError when the old
-    // content cannot be read or no folder has room for the copy.
+    // content cannot be read, though its user may read it, or no folder has room for the copy; a
+    // file its user may not read gets no copy.
     InPlaceBackup(const std::optional<std::string>& folder, const std::string& name,
         const std::string& path, const struct stat& status);
     InPlaceBackup(const InPlaceBackup&) = delete;

@@ -381,8 +381,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileIdentity,
 
 // A process of an ordinary user, with no privilege at all, saving files of its own: the kernel
 // clears the set-id bits as the bytes are written, and the save sets them again, whichever way the
-// file is written. Run by root, the saves are made by a child process that becomes such a user.
-TEST(FileWriting, SetIdBitsOfAnOrdinaryUsersOwnFiles)
+// file is written; a file it may write but not read is saved as well, with no backup of the old
+// content it cannot read. Run by root, the saves are made by a child process that becomes such a
+// user.
+TEST(FileWriting, AnOrdinaryUsersOwnFilesKeepTheirMode)
 {
     struct Case
     {
@@ -394,6 +396,7 @@ TEST(FileWriting, SetIdBitsOfAnOrdinaryUsersOwnFiles)
         { "setuid.txt", 04755, false },
         { "setgid.txt", 02775, false },
         { "both-linked.txt", 06750, true },
+        { "write-only-linked.txt", 0200, true },
     };
     TempFolder temp;
     ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
@@ -429,9 +432,11 @@ TEST(FileWriting, SetIdBitsOfAnOrdinaryUsersOwnFiles)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saves failed: " << status;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(contentOf(folder / c.name), newBytes);
         EXPECT_EQ(statusOf(folder / c.name).st_mode & 07777, c.mode);
+        ASSERT_EQ(::chmod((folder / c.name).c_str(), 0600), 0);
+        EXPECT_EQ(contentOf(folder / c.name), newBytes);
     }
+    EXPECT_EQ(entriesOf(folder).size(), 6u) << "a backup was left beside the files";
 }
 
 TEST(FileWriting, NewFileGetsTheUsualModeAndShrinkingFileIsCut)
