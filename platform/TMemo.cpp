@@ -27,19 +27,11 @@ std::u16string_view viewOf(const QString& text)
 // Code markers only keep a file's own bytes; outside the program the character stands alone.
 QString withoutCodeMarkers(std::u16string_view units)
 {
-    QString text;
-    text.reserve(static_cast<qsizetype>(units.size()));
-    for (const char16_t unit : units) {
-        if (!nuruka::sjis::isCodeMarker(unit))
-            text += QChar(unit);
-    }
+    QString text(static_cast<qsizetype>(units.size()), Qt::Uninitialized);
+    const auto last = std::remove_copy_if(units.begin(), units.end(),
+        reinterpret_cast<char16_t*>(text.data()), nuruka::sjis::isCodeMarker);
+    text.truncate(static_cast<qsizetype>(last - reinterpret_cast<char16_t*>(text.data())));
     return text;
-}
-
-void checkLength(std::size_t length)
-{
-    if (static_cast<std::int64_t>(length) > nuruka::maximumTextLength)
-        throw nuruka::TextTooLargeError();
 }
 
 } // namespace
@@ -56,42 +48,44 @@ TMemo::TMemo(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view.setFont(font());
     m_view.setViewportSize(viewport()->size());
+    m_document.setListener(this);
     updateScrollBars();
-}
-
-void TMemo::setModified(bool modified)
-{
-    m_modified = modified;
-    // Once saved, taking back the last edit makes the text differ from the file again.
-    if (!modified && m_undo)
-        m_undo->modifiedBefore = true;
 }
 
 void TMemo::appendLine(const QString& line)
 {
-    const bool endsWithLineBreak
-        = m_buffer.size() == 0 || m_buffer.at(m_buffer.size() - 1) == u'\n';
-    const QString added = endsWithLineBreak ? line + u'\n' : u'\n' + line;
-    checkLength(m_buffer.size() + static_cast<std::size_t>(added.size()));
-    // Appended sentences are no steps to undo, and leave none of the edits before them to undo.
-    m_undo.reset();
-    edit(m_buffer.size(), 0, viewOf(added), Undo::Forget);
-    setCaretAndAnchor(m_buffer.size(), m_buffer.size());
+    m_document.appendLine(viewOf(line));
+    setCaretAndAnchor(buffer().size(), buffer().size());
     ensureCursorVisible();
 }
 
 void TMemo::replaceText(std::u16string text)
 {
-    checkLength(text.size());
-    m_buffer.assign(std::move(text));
+    m_document.assign(std::move(text));
+}
+
+void TMemo::textAssigned()
+{
     m_view.textAssigned();
-    m_undo.reset();
-    m_modified = false;
     setCaretAndAnchor(0, 0);
     updateScrollBars();
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleEvent changed(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void TMemo::textChanged(const nuruka::TextChange& change)
+{
+    m_view.textReplaced(change.firstLine, change.removedLines, change.insertedLines);
+    updateScrollBars();
+    viewport()->update();
+    // In offsets and texts without code markers, as a reader counts.
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, static_cast<int>(change.offset),
+            withoutCodeMarkers(change.removed),
+            textBetween(change.position, change.position + change.insertedLength));
         QAccessible::updateAccessibility(&changed);
     }
 }
@@ -103,7 +97,7 @@ void TMemo::replaceText(const QString& text)
 
 QString TMemo::toPlainText() const
 {
-    return nuruka::toQString(m_buffer.text());
+    return nuruka::toQString(buffer().text());
 }
 
 int TMemo::selStart() const
@@ -119,13 +113,13 @@ int TMemo::selLength() const
 void TMemo::setSelLength(int length)
 {
     const std::size_t start = std::min(m_anchor, m_caret);
-    setCaretAndAnchor(start, std::min(start + std::max(length, 0), m_buffer.size()));
+    setCaretAndAnchor(start, std::min(start + std::max(length, 0), buffer().size()));
 }
 
 void TMemo::setSelection(int anchor, int caret)
 {
     const auto clamp = [this](int position) {
-        return std::min(static_cast<std::size_t>(std::max(position, 0)), m_buffer.size());
+        return std::min(static_cast<std::size_t>(std::max(position, 0)), buffer().size());
     };
     setCaretAndAnchor(clamp(anchor), clamp(caret));
     ensureCursorVisible();
@@ -140,8 +134,7 @@ void TMemo::replaceSelection(const QString& text)
 
 void TMemo::replaceRange(std::size_t position, std::size_t length, const QString& text)
 {
-    checkLength(m_buffer.size() - length + static_cast<std::size_t>(text.size()));
-    edit(position, length, viewOf(text), Undo::Record);
+    m_document.replace(position, length, viewOf(text), nuruka::TextDocument::Undo::Record);
     const std::size_t end = position + static_cast<std::size_t>(text.size());
     setCaretAndAnchor(end, end);
     ensureCursorVisible();
@@ -149,55 +142,21 @@ void TMemo::replaceRange(std::size_t position, std::size_t length, const QString
 
 void TMemo::selectAll()
 {
-    setCaretAndAnchor(0, m_buffer.size());
+    setCaretAndAnchor(0, buffer().size());
     offerSelectionToX11();
-}
-
-void TMemo::edit(std::size_t position, std::size_t length, std::u16string_view text, Undo undo)
-{
-    const std::u16string_view removed = m_buffer.text().substr(position, length);
-    const auto removedLines
-        = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), u'\n'));
-    const auto insertedLines
-        = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
-    // Told after the change, in offsets and texts without code markers, as a reader counts.
-    std::optional<QAccessibleTextUpdateEvent> changed;
-    if (QAccessible::isActive())
-        changed.emplace(this, TMemoAccessible::offsetOf(*this, position),
-            textBetween(position, position + length), withoutCodeMarkers(text));
-    if (undo == Undo::Record)
-        m_undo = UndoStep { position, std::u16string(removed), text.size(), m_modified };
-    std::size_t firstLine = m_buffer.lineOf(position);
-    // A line break inserted at a line's end, as an appended sentence starts, leaves that line as
-    // it was, so its layout and width stay; on a line of millions of characters that is the cost.
-    if (length == 0 && !text.empty() && text.front() == u'\n'
-        && position == m_buffer.lineEnd(firstLine))
-        ++firstLine;
-    m_buffer.replace(position, length, text);
-    m_view.textReplaced(firstLine, removedLines, insertedLines);
-    m_modified = true;
-    updateScrollBars();
-    viewport()->update();
-    if (changed)
-        QAccessible::updateAccessibility(&*changed);
 }
 
 void TMemo::undo()
 {
-    if (!m_undo)
-        return;
-    // Recorded like any edit, the step taken back becomes the one step to undo.
-    const UndoStep step = std::move(*m_undo);
-    edit(step.position, step.insertedLength, step.removed, Undo::Record);
-    m_modified = step.modifiedBefore;
-    const std::size_t end = step.position + step.removed.size();
-    setCaretAndAnchor(end, end);
-    ensureCursorVisible();
+    if (const std::optional<std::size_t> end = m_document.undo()) {
+        setCaretAndAnchor(*end, *end);
+        ensureCursorVisible();
+    }
 }
 
 QString TMemo::textBetween(std::size_t start, std::size_t end) const
 {
-    return withoutCodeMarkers(m_buffer.text().substr(start, end - start));
+    return nuruka::toQString(m_document.withoutMarkers(start, end));
 }
 
 void TMemo::cut()
@@ -257,6 +216,13 @@ void TMemo::setTextColor(const QColor& color)
     viewport()->update();
 }
 
+void TMemo::scrollTo(std::size_t position)
+{
+    m_view.ensureVisible(position);
+    updateScrollBars();
+    viewport()->update();
+}
+
 QRect TMemo::cursorRect() const
 {
     return m_view.caretRect(m_caret).toAlignedRect();
@@ -278,7 +244,7 @@ void TMemo::setCaretAndAnchor(std::size_t anchor, std::size_t caret)
     restartBlinking();
     viewport()->update();
     if (selectionChanged && QAccessible::isActive()) {
-        QAccessibleTextCursorEvent moved(this, TMemoAccessible::offsetOf(*this, m_caret));
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(buffer().offsetOf(m_caret)));
         QAccessible::updateAccessibility(&moved);
     }
 }
@@ -369,7 +335,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
     add("edit-delete", QStringLiteral("削除(&D)"), selected, &TMemo::deleteSelection);
     menu->addSeparator();
     add("select-all", QStringLiteral("すべて選択(&A)"),
-        m_buffer.size() > 0 && static_cast<std::size_t>(selLength()) != m_buffer.size(),
+        buffer().size() > 0 && static_cast<std::size_t>(selLength()) != buffer().size(),
         &TMemo::selectAll);
     menu->popup(event->globalPos());
 }

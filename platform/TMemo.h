@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextBuffer.h"
+#include "TextDocument.h"
 #include "TextView.h"
 
 #include <QAbstractScrollArea>
@@ -19,11 +19,12 @@ class QAction;
 // through the program's own paths: drops and X11 middle-click paste are refused, and paste filters
 // the clipboard to what code page 932 can hold.
 //
-// The text lives in a TextBuffer and is drawn by a TextView, which lays out only what is shown.
-// This file owns the editing operations, the clipboard and the context menu; TMemoInput.cpp the
-// keys, the mouse, the input method and the caret's blinking; TMemoAccessible.cpp what assistive
-// technology sees. Positions and lengths count UTF-16 units, a line break as one.
-class TMemo : public QAbstractScrollArea
+// The text lives in a TextDocument, which tells the text area of each change, and is drawn by a
+// TextView, which lays out only what is shown. This file owns the caret, the selection, the
+// clipboard and the context menu; TMemoInput.cpp the keys, the mouse, the input method and the
+// caret's blinking; TMemoAccessible.cpp what assistive technology sees, through the public
+// interface. Positions and lengths count UTF-16 units, a line break as one.
+class TMemo : public QAbstractScrollArea, private nuruka::TextDocument::Listener
 {
     Q_OBJECT
 public:
@@ -33,8 +34,9 @@ public:
 
     std::function<void(QChar& key)> OnKeyPress;
 
-    bool modified() const { return m_modified; }
-    void setModified(bool modified);
+    const nuruka::TextDocument& document() const { return m_document; }
+    bool modified() const { return m_document.modified(); }
+    void setModified(bool modified) { m_document.setModified(modified); }
 
     // Adds a line at the very end: after a line break of its own when the text does not already
     // end with one. The caret ends after it, scrolled into view.
@@ -42,11 +44,15 @@ public:
     // A whole-text replacement: clears the modification flag and what there was to undo.
     void replaceText(std::u16string text);
     void replaceText(const QString& text);
-    bool holds(std::u16string_view text) const { return m_buffer.text() == text; }
+    bool holds(std::u16string_view text) const { return buffer().text() == text; }
     QString toPlainText() const;
-    int textLength() const { return static_cast<int>(m_buffer.size()); }
+    int textLength() const { return static_cast<int>(buffer().size()); }
     // Lines, a line break starting a new one.
-    int blockCount() const { return static_cast<int>(m_buffer.lineCount()); }
+    int blockCount() const { return static_cast<int>(buffer().lineCount()); }
+    // The text between two positions as it is seen outside, without code markers.
+    QString textBetween(std::size_t start, std::size_t end) const;
+    // An edit that undo can take back; the caret ends after the new text, in view.
+    void replaceRange(std::size_t position, std::size_t length, const QString& text);
 
     int selStart() const;
     int selLength() const;
@@ -62,7 +68,7 @@ public:
     void pasteFromClipboard();
     // One level: the last edit made through the text area, until the next edit or append. Undo is
     // itself that edit, so a second undo puts back what the first took back.
-    bool canUndo() const { return m_undo.has_value(); }
+    bool canUndo() const { return m_document.canUndo(); }
     void undo();
 
     ScrollBars scrollBars() const { return m_scrollBars; }
@@ -77,6 +83,10 @@ public:
     // The caret in viewport coordinates.
     QRect cursorRect() const;
     void ensureCursorVisible();
+    // Where the caret would stand at a position, and the position a viewport point is nearest.
+    QRectF caretRectAt(std::size_t position) const { return m_view.caretRect(position); }
+    std::size_t positionAt(QPoint point) const { return m_view.positionAt(point); }
+    void scrollTo(std::size_t position);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -98,25 +108,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class TMemoAccessible;
-
-    struct UndoStep
-    {
-        std::size_t position;
-        std::u16string removed;
-        std::size_t insertedLength;
-        bool modifiedBefore;
-    };
-    enum class Undo { Record, Forget };
     enum class Selecting { Move, Extend };
 
-    // The one way the text changes in place.
-    void edit(std::size_t position, std::size_t length, std::u16string_view text, Undo undo);
-    void replaceRange(std::size_t position, std::size_t length, const QString& text);
+    const nuruka::TextBuffer& buffer() const { return m_document.buffer(); }
+    void textChanged(const nuruka::TextChange& change) override;
+    void textAssigned() override;
     void deleteSelection() { replaceSelection(QString()); }
     void moveCaret(std::size_t caret, Selecting selecting);
     void setCaretAndAnchor(std::size_t anchor, std::size_t caret);
-    QString textBetween(std::size_t start, std::size_t end) const;
     void offerSelectionToX11();
     void updateScrollBars();
     void restartBlinking();
@@ -128,12 +127,10 @@ private:
     void deleteForward(const QKeyEvent& event);
     void dragTo(QPoint point);
 
-    nuruka::TextBuffer m_buffer;
-    mutable TextView m_view { m_buffer };
+    nuruka::TextDocument m_document;
+    mutable TextView m_view { m_document.buffer() };
     std::size_t m_anchor = 0;
     std::size_t m_caret = 0;
-    bool m_modified = false;
-    std::optional<UndoStep> m_undo;
     ScrollBars m_scrollBars = ScrollBars::Both;
     QColor m_textColor;
     // Where Up and Down keep the caret, across rows shorter than it.

@@ -43,14 +43,19 @@ TMemo& TMemoAccessible::memo() const
     return *static_cast<TMemo*>(widget());
 }
 
-int TMemoAccessible::offsetOf(const TMemo& memo, std::size_t position)
+const nuruka::TextBuffer& TMemoAccessible::buffer() const
 {
-    return static_cast<int>(memo.m_buffer.offsetOf(position));
+    return memo().document().buffer();
+}
+
+int TMemoAccessible::offsetOf(std::size_t position) const
+{
+    return static_cast<int>(buffer().offsetOf(position));
 }
 
 std::size_t TMemoAccessible::positionOf(int offset) const
 {
-    return memo().m_buffer.positionAt(static_cast<std::size_t>(std::max(offset, 0)));
+    return buffer().positionAt(static_cast<std::size_t>(std::max(offset, 0)));
 }
 
 void* TMemoAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -83,8 +88,8 @@ void TMemoAccessible::selection(int selectionIndex, int* startOffset, int* endOf
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || memo().selLength() == 0)
         return;
-    *startOffset = offsetOf(memo(), std::min(memo().m_anchor, memo().m_caret));
-    *endOffset = offsetOf(memo(), std::max(memo().m_anchor, memo().m_caret));
+    *startOffset = offsetOf(static_cast<std::size_t>(memo().selStart()));
+    *endOffset = offsetOf(static_cast<std::size_t>(memo().selStart() + memo().selLength()));
 }
 
 int TMemoAccessible::selectionCount() const
@@ -100,24 +105,25 @@ void TMemoAccessible::addSelection(int startOffset, int endOffset)
 void TMemoAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        memo().setCaretAndAnchor(memo().m_caret, memo().m_caret);
+        memo().setSelection(memo().caretPosition(), memo().caretPosition());
 }
 
 void TMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex == 0)
-        memo().setCaretAndAnchor(positionOf(startOffset), positionOf(endOffset));
+        memo().setSelection(
+            static_cast<int>(positionOf(startOffset)), static_cast<int>(positionOf(endOffset)));
 }
 
 int TMemoAccessible::cursorPosition() const
 {
-    return offsetOf(memo(), memo().m_caret);
+    return offsetOf(static_cast<std::size_t>(memo().caretPosition()));
 }
 
 void TMemoAccessible::setCursorPosition(int position)
 {
-    const std::size_t caret = positionOf(position);
-    memo().setCaretAndAnchor(caret, caret);
+    const int caret = static_cast<int>(positionOf(position));
+    memo().setSelection(caret, caret);
 }
 
 QString TMemoAccessible::text(int startOffset, int endOffset) const
@@ -127,13 +133,13 @@ QString TMemoAccessible::text(int startOffset, int endOffset) const
 
 int TMemoAccessible::characterCount() const
 {
-    return offsetOf(memo(), memo().m_buffer.size());
+    return offsetOf(buffer().size());
 }
 
 QRect TMemoAccessible::characterRect(int offset) const
 {
-    const QRectF caret = memo().m_view.caretRect(positionOf(offset));
-    const QRectF next = memo().m_view.caretRect(positionOf(offset + 1));
+    const QRectF caret = memo().caretRectAt(positionOf(offset));
+    const QRectF next = memo().caretRectAt(positionOf(offset + 1));
     const double width
         = next.top() == caret.top() ? std::max(1.0, next.left() - caret.left()) : 1.0;
     const QRect inViewport
@@ -146,14 +152,12 @@ int TMemoAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint inViewport = memo().viewport()->mapFromGlobal(point);
     if (!memo().viewport()->rect().contains(inViewport))
         return -1;
-    return offsetOf(memo(), memo().m_view.positionAt(inViewport));
+    return offsetOf(memo().positionAt(inViewport));
 }
 
 void TMemoAccessible::scrollToSubstring(int startIndex, int)
 {
-    memo().m_view.ensureVisible(positionOf(startIndex));
-    memo().updateScrollBars();
-    memo().viewport()->update();
+    memo().scrollTo(positionOf(startIndex));
 }
 
 QString TMemoAccessible::textBeforeOffset(
@@ -204,12 +208,12 @@ std::optional<TMemoAccessible::Item> TMemoAccessible::itemAt(
 
     // Every item ends at a line break, so one line is all that is read, whatever the text's size.
     // The line is the item for lines and paragraphs, its own line break included.
-    const nuruka::TextBuffer& buffer = memo().m_buffer;
+    const nuruka::TextBuffer& buffer = this->buffer();
     const std::size_t line = buffer.lineOf(positionOf(offset));
     const std::size_t lineStart = buffer.lineStart(line);
     const std::size_t lineEnd
         = line + 1 < buffer.lineCount() ? buffer.lineStart(line + 1) : buffer.size();
-    const int lineOffset = offsetOf(memo(), lineStart);
+    const int lineOffset = offsetOf(lineStart);
     const QString lineText = memo().textBetween(lineStart, lineEnd);
     if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary)
         return Item { lineOffset, lineOffset + static_cast<int>(lineText.size()) };

@@ -6,6 +6,10 @@
 
 class TMemo;
 
+namespace nuruka {
+class TextBuffer;
+}
+
 // What assistive technology sees of the text area: an editable, multi-line text with its caret and
 // selection, which it may read, select and change. Offsets leave out the code markers, which
 // belong to the file's bytes rather than to the text a reader hears.
@@ -18,7 +22,6 @@ public:
 
     // Makes Qt ask this class for every text area; safe to call more than once.
     static void install();
-    static int offsetOf(const TMemo& memo, std::size_t position);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
@@ -59,6 +62,8 @@ private:
     };
 
     TMemo& memo() const;
+    const nuruka::TextBuffer& buffer() const;
+    int offsetOf(std::size_t position) const;
     std::optional<Item> itemAt(int offset, QAccessible::TextBoundaryType boundaryType) const;
     QString answer(std::optional<Item> item, int* startOffset, int* endOffset) const;
     std::size_t positionOf(int offset) const;

@@ -130,7 +130,7 @@ void TMemo::deleteForward(const QKeyEvent& event)
         replaceSelection(QString());
         return;
     }
-    const std::u16string_view text = m_buffer.text();
+    const std::u16string_view text = buffer().text();
     const std::size_t end = event.modifiers() & Qt::ControlModifier
         ? nuruka::boundaries::nextWord(text, m_caret)
         : nuruka::boundaries::nextCharacter(text, m_caret);
@@ -141,7 +141,7 @@ void TMemo::deleteForward(const QKeyEvent& event)
 void TMemo::moveByKey(const QKeyEvent& event)
 {
     namespace boundaries = nuruka::boundaries;
-    const std::u16string_view text = m_buffer.text();
+    const std::u16string_view text = buffer().text();
     const Selecting selecting
         = event.modifiers() & Qt::ShiftModifier ? Selecting::Extend : Selecting::Move;
     const bool byWord = event.modifiers() & Qt::ControlModifier;
@@ -181,7 +181,7 @@ void TMemo::moveByKey(const QKeyEvent& event)
         target = byWord ? 0 : m_view.rowBounds(m_caret).first;
         break;
     case Qt::Key_End:
-        target = byWord ? m_buffer.size() : m_view.rowBounds(m_caret).second;
+        target = byWord ? buffer().size() : m_view.rowBounds(m_caret).second;
         break;
     default:
         return;
@@ -241,7 +241,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const auto [start, end]
-        = nuruka::boundaries::wordAt(m_buffer.text(), m_view.positionAt(event->position()));
+        = nuruka::boundaries::wordAt(buffer().text(), m_view.positionAt(event->position()));
     setCaretAndAnchor(start, end);
     offerSelectionToX11();
 }
@@ -281,12 +281,12 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     // The caret's line, cut to a reach either side of the caret on a very long line.
-    const std::u16string_view text = m_buffer.text();
-    const std::size_t line = m_buffer.lineOf(m_caret);
+    const std::u16string_view text = buffer().text();
+    const std::size_t line = buffer().lineOf(m_caret);
     const std::size_t start = nuruka::boundaries::characterStart(
-        text, std::max(m_buffer.lineStart(line), m_caret - std::min(m_caret, surroundingReach)));
+        text, std::max(buffer().lineStart(line), m_caret - std::min(m_caret, surroundingReach)));
     const std::size_t end = nuruka::boundaries::characterStart(
-        text, std::min(m_buffer.lineEnd(line), m_caret + surroundingReach));
+        text, std::min(buffer().lineEnd(line), m_caret + surroundingReach));
     const auto inLine = [&](std::size_t position) {
         return static_cast<int>(std::clamp(position, start, end) - start);
     };

@@ -1,0 +1,98 @@
+#include "TextDocument.h"
+
+#include "Errors.h"
+#include "SjisCodec.h"
+#include "TextLimits.h"
+
+#include <algorithm>
+
+namespace nuruka {
+
+namespace {
+
+void checkLength(std::size_t length)
+{
+    if (static_cast<std::int64_t>(length) > maximumTextLength)
+        throw TextTooLargeError();
+}
+
+} // namespace
+
+void TextDocument::assign(std::u16string text)
+{
+    checkLength(text.size());
+    m_buffer.assign(std::move(text));
+    m_undo.reset();
+    m_modified = false;
+    if (m_listener)
+        m_listener->textAssigned();
+}
+
+void TextDocument::replace(
+    std::size_t position, std::size_t length, std::u16string_view text, Undo undo)
+{
+    checkLength(m_buffer.size() - length + text.size());
+    TextChange change { position, m_buffer.offsetOf(position),
+        std::u16string(m_buffer.text().substr(position, length)), text.size(),
+        m_buffer.lineOf(position), 0, 0 };
+    change.removedLines
+        = static_cast<std::size_t>(std::count(change.removed.begin(), change.removed.end(), u'\n'));
+    change.insertedLines = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
+    // A line break inserted at a line's end, as an appended line starts, leaves that line as it
+    // was; on a line of millions of characters, laying it out again is the whole cost of a key.
+    if (length == 0 && !text.empty() && text.front() == u'\n'
+        && position == m_buffer.lineEnd(change.firstLine))
+        ++change.firstLine;
+    if (undo == Undo::Record)
+        m_undo = UndoStep { position, change.removed, text.size(), m_modified };
+    m_buffer.replace(position, length, text);
+    m_modified = true;
+    if (m_listener)
+        m_listener->textChanged(change);
+}
+
+void TextDocument::appendLine(std::u16string_view line)
+{
+    const bool endsWithLineBreak
+        = m_buffer.size() == 0 || m_buffer.at(m_buffer.size() - 1) == u'\n';
+    std::u16string added;
+    added.reserve(line.size() + 1);
+    if (!endsWithLineBreak)
+        added += u'\n';
+    added += line;
+    if (endsWithLineBreak)
+        added += u'\n';
+    checkLength(m_buffer.size() + added.size());
+    m_undo.reset();
+    replace(m_buffer.size(), 0, added, Undo::Forget);
+}
+
+void TextDocument::setModified(bool modified)
+{
+    m_modified = modified;
+    // Once saved, taking back the last edit makes the text differ from the file again.
+    if (!modified && m_undo)
+        m_undo->modifiedBefore = true;
+}
+
+std::optional<std::size_t> TextDocument::undo()
+{
+    if (!m_undo)
+        return std::nullopt;
+    const UndoStep step = std::move(*m_undo);
+    replace(step.position, step.insertedLength, step.removed, Undo::Record);
+    m_modified = step.modifiedBefore;
+    return step.position + step.removed.size();
+}
+
+std::u16string TextDocument::withoutMarkers(std::size_t start, std::size_t end) const
+{
+    const std::u16string_view units = m_buffer.text().substr(start, end - start);
+    std::u16string text(units.size(), u'\0');
+    const auto last
+        = std::remove_copy_if(units.begin(), units.end(), text.begin(), sjis::isCodeMarker);
+    text.erase(last, text.end());
+    return text;
+}
+
+} // namespace nuruka

@@ -1,0 +1,166 @@
+#include "Errors.h"
+#include "SjisCodec.h"
+#include "TextDocument.h"
+#include "TextLimits.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nuruka::TextChange;
+using nuruka::TextDocument;
+using Undo = TextDocument::Undo;
+
+// Keeps every change it is told of.
+class Recorder : public TextDocument::Listener
+{
+public:
+    void textChanged(const TextChange& change) override { changes.push_back(change); }
+    void textAssigned() override { ++assigned; }
+
+    std::vector<TextChange> changes;
+    int assigned = 0;
+};
+
+TEST(TextDocument, UndoTogglesTheLastRecordedEditWithItsModifiedFlag)
+{
+    TextDocument document;
+    document.assign(u"abc");
+    EXPECT_FALSE(document.canUndo());
+    document.replace(1, 1, u"XY", Undo::Record);
+    EXPECT_EQ(document.buffer().text(), u"aXYc");
+    EXPECT_TRUE(document.modified());
+
+    EXPECT_EQ(document.undo(), 2u);
+    EXPECT_EQ(document.buffer().text(), u"abc");
+    EXPECT_FALSE(document.modified());
+    EXPECT_EQ(document.undo(), 3u);
+    EXPECT_EQ(document.buffer().text(), u"aXYc");
+    EXPECT_TRUE(document.modified());
+
+    // Once saved, taking the edit back makes the text differ from the file.
+    document.setModified(false);
+    document.undo();
+    EXPECT_TRUE(document.modified());
+
+    // Appended lines and edits not recorded leave nothing to undo.
+    document.appendLine(u"s");
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_EQ(document.undo(), std::nullopt);
+    document.replace(0, 0, u"z", Undo::Record);
+    document.assign(u"new");
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_FALSE(document.modified());
+}
+
+TEST(TextDocument, AppendedLineGetsALineBreakOfItsOwn)
+{
+    const struct
+    {
+        std::u16string before;
+        std::u16string after;
+    } cases[] = {
+        { u"", u"s\n" },
+        { u"a\n", u"a\ns\n" },
+        { u"a", u"a\ns" },
+    };
+    for (const auto& c : cases) {
+        TextDocument document;
+        document.assign(c.before);
+        document.appendLine(u"s");
+        EXPECT_EQ(document.buffer().text(), c.after);
+    }
+}
+
+// Past the limit nothing changes and nobody is told of a change.
+TEST(TextDocument, TextPastTheLimitIsRefusedWhole)
+{
+    const auto limit = static_cast<std::size_t>(nuruka::maximumTextLength);
+    TextDocument document;
+    Recorder recorder;
+    document.setListener(&recorder);
+    EXPECT_THROW(document.assign(std::u16string(limit + 1, u'a')), nuruka::TextTooLargeError);
+    document.assign(std::u16string(limit - 1, u'a'));
+    document.replace(0, 1, u"Z", Undo::Record);
+    recorder.changes.clear();
+
+    EXPECT_THROW(document.replace(0, 0, u"xy", Undo::Record), nuruka::TextTooLargeError);
+    EXPECT_THROW(document.appendLine(u"s"), nuruka::TextTooLargeError);
+    EXPECT_EQ(document.buffer().size(), limit - 1);
+    EXPECT_EQ(document.buffer().at(0), u'Z');
+    EXPECT_TRUE(document.canUndo()) << "a refused append must leave the step to undo";
+    EXPECT_TRUE(recorder.changes.empty());
+    document.replace(0, 0, u"x", Undo::Record);
+    EXPECT_EQ(document.buffer().size(), limit);
+}
+
+TEST(TextDocument, ListenerIsToldWhatChangedInLinesAndOffsets)
+{
+    TextDocument document;
+    Recorder recorder;
+    document.setListener(&recorder);
+    document.assign(u"a\u2235\uFE00b\ncd");
+    EXPECT_EQ(recorder.assigned, 1);
+
+    document.replace(2, 4, u"X\nY\nZ", Undo::Record);
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    const TextChange& edit = recorder.changes.back();
+    EXPECT_EQ(edit.position, 2u);
+    EXPECT_EQ(edit.offset, 2u) << "the offset leaves out no marker before the edit";
+    EXPECT_EQ(edit.removed, u"\uFE00b\nc");
+    EXPECT_EQ(edit.insertedLength, 5u);
+    EXPECT_EQ(edit.firstLine, 0u);
+    EXPECT_EQ(edit.removedLines, 1u);
+    EXPECT_EQ(edit.insertedLines, 2u);
+
+    // The line an appended line follows keeps its text.
+    document.appendLine(u"s");
+    EXPECT_EQ(recorder.changes.back().firstLine, 3u);
+    EXPECT_EQ(recorder.changes.back().offset, 8u);
+}
+
+// Random edits, checked against a plain string and a count from the text's start.
+TEST(TextDocument, RandomEditsMatchAPlainModel)
+{
+    std::mt19937 random(20261215);
+    const std::u16string pieces[] = { u"a", u"\n", u"\u2235\uFE00", u"\uFE01", u"日本", u"\n\n" };
+    TextDocument document;
+    std::u16string model;
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t position = random() % (model.size() + 1);
+        const std::size_t length = random() % 4 == 0 ? 0 : random() % (model.size() - position + 1);
+        std::u16string inserted;
+        for (std::size_t i = random() % 4; i > 0; --i)
+            inserted += pieces[random() % std::size(pieces)];
+        if (random() % 10 == 0) {
+            document.appendLine(inserted);
+            model += model.empty() || model.back() == u'\n' ? inserted + u'\n' : u'\n' + inserted;
+        } else {
+            document.replace(position, length, inserted, Undo::Record);
+            model.replace(position, length, inserted);
+        }
+        const nuruka::TextBuffer& buffer = document.buffer();
+        ASSERT_EQ(buffer.text(), model) << "step " << step;
+        std::size_t line = 0;
+        std::size_t offset = 0;
+        for (std::size_t at = 0; at <= model.size(); ++at) {
+            ASSERT_EQ(buffer.lineOf(at), line) << "step " << step << " position " << at;
+            ASSERT_EQ(buffer.offsetOf(at), offset) << "step " << step << " position " << at;
+            if (at == model.size())
+                break;
+            if (model[at] == u'\n') {
+                ASSERT_EQ(buffer.lineEnd(line), at) << "step " << step;
+                ++line;
+                ASSERT_EQ(buffer.lineStart(line), at + 1) << "step " << step;
+            }
+            if (!nuruka::sjis::isCodeMarker(model[at]))
+                ++offset;
+        }
+        ASSERT_EQ(buffer.lineCount(), line + 1) << "step " << step;
+    }
+}
+
+} // namespace
