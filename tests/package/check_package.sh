@@ -80,8 +80,22 @@ desktop-file-validate "$launcher" || fail "the launcher does not validate"
 for entry in 'Exec=nuruka' 'Icon=nuruka' 'GenericName=Text Editor' 'StartupNotify=true'; do
   grep -qxF "$entry" "$launcher" || fail "the launcher lacks $entry"
 done
-appstreamcli validate --no-net "$root/usr/share/metainfo/com.example.nuruka.metainfo.xml" >"$work/appstream.log" ||
+metainfo="$root/usr/share/metainfo/com.example.nuruka.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" ||
   fail "the metainfo does not validate: $(cat "$work/appstream.log")"
+
+# Anyone may share the package: the project is under the MIT licence, which Debian's machine-readable
+# copyright calls Expat, with the licence's text in full.
+grep -qxF '<project_license>MIT</project_license>' <(sed 's/^ *//' "$metainfo") ||
+  fail "the metainfo does not name the MIT licence: $(grep project_license "$metainfo")"
+copyright="$root/usr/share/doc/nuruka/copyright"
+[ "$(grep -c '^License: Expat$' "$copyright")" -eq 2 ] ||
+  fail "the copyright file does not give the files and the text of the Expat licence: $(cat "$copyright")"
+licence_text() {
+  sed 's/^ //; s/^\.$//' "$1" | sed -n '/^Permission is hereby granted/,$p' | tr -s ' \n' ' '
+}
+[ "$(licence_text "$copyright")" = "$(licence_text "$checkout/LICENSE")" ] ||
+  fail "the copyright file's licence text is not the one in LICENSE"
 
 # The rest installs the package into a dpkg database of its own, leaving this machine's alone, and
 # runs it with that root's /etc laid over this machine's in a private mount namespace, since the
