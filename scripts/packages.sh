@@ -6,7 +6,8 @@ build_packages=(cmake make g++ qt6-base-dev libgl-dev qt6-translations-l10n font
 no_display_packages=(tigervnc-standalone-server tigervnc-tools matchbox-window-manager)
 # The tests also check the Debian package with Debian's own tools, and the screen run.sh makes;
 # Qt's private headers let a test stand in for a screen reader.
-test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine dpkg-dev file
-  desktop-file-utils libsm-dev lintian appstream qt6-base-private-dev "${no_display_packages[@]}")
+test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine build-essential
+  dpkg-dev file desktop-file-utils libsm-dev lintian appstream qt6-base-private-dev
+  "${no_display_packages[@]}")
 # scripts/screenshot: a private X server, keys, and ImageMagick's import.
 screenshot_packages=(xvfb xdotool imagemagick)
