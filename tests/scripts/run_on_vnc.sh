@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/run-on-vnc in a real terminal: Ctrl+C with unsaved text brings up the save question while
-# the screen stays up, Cancel keeps everything running, and File > 終了 answered いいえ ends the
+# scripts/run-on-vnc in a real terminal: Ctrl+C with unsaved text, and SIGTERM or SIGHUP, bring up
+# the save question while the screen stays up, Cancel keeps everything running, and File > 終了 answered いいえ ends the
 # editor, then its screen, leaving nothing running and nothing on disk.
 # Argument: the built program.
 # shellcheck source=SCRIPTDIR/../e2e/lib.sh
@@ -56,15 +56,25 @@ all_running() {
   kill -0 "$app_pid" "${screen[@]}" 2>/dev/null
 }
 
-printf '\003' >&4
-question=$(wait_window '警告')
-all_running || fail "after Ctrl+C, some of the screen's processes ${screen[*]} are gone"
-xdotool windowfocus --sync "$question"
-xdotool key Escape
-wait_window_gone '警告'
-focus_main
-settle "$main_window"
-all_running || fail "after Cancel, some of the screen's processes ${screen[*]} are gone"
+# Ctrl+C typed in the terminal, then SIGTERM and SIGHUP sent to run-on-vnc itself, the child of
+# script.
+run_on_vnc=$(ps -o pid= --ppid "$app_pid" | tr -d ' ')
+[ -n "$run_on_vnc" ] || fail "run-on-vnc is not running under script"
+for signal in INT TERM HUP; do
+  if [ "$signal" = INT ]; then
+    printf '\003' >&4
+  else
+    kill -s "$signal" "$run_on_vnc"
+  fi
+  question=$(wait_window '警告')
+  all_running || fail "after SIG$signal, some of the screen's processes ${screen[*]} are gone"
+  xdotool windowfocus --sync "$question"
+  xdotool key Escape
+  wait_window_gone '警告'
+  focus_main
+  settle "$main_window"
+  all_running || fail "after Cancel, some of the screen's processes ${screen[*]} are gone"
+done
 
 xdotool key --delay 100 alt+f x
 answer_question n
