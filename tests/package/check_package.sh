@@ -15,13 +15,13 @@ source "$checkout/tests/e2e/lib.sh" "$folder/root/usr/lib/nuruka/nuruka"
 deb=$(tail -n 1 "$work/build.log")
 [ -f "$deb" ] || fail "no package; packaging/build-deb said: $(tail -n 5 "$work/build.log")"
 
-lintian --fail-on error,warning --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 ||
-  fail "lintian: $(cat "$work/lintian.log")"
-echo "lintian, pedantic and informational tags included:"
+lintian --fail-on error,warning --pedantic --display-info --display-experimental "$deb" \
+  >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+echo "lintian, pedantic, informational and experimental tags included:"
 cat "$work/lintian.log"
-# The tags the README's list justifies; any other tag, of any level, fails.
-accepted='hardening-no-fortify-functions'
-unexpected=$(grep -E '^[EWIPX]: ' "$work/lintian.log" | grep -vE "^[IP]: nuruka: ($accepted) " || true)
+# The tags the README's list justifies, each at its level; any other tag, of any level, fails.
+accepted='I: nuruka: hardening-no-fortify-functions|X: nuruka: executable-in-usr-lib'
+unexpected=$(grep -E '^[EWIPX]: ' "$work/lintian.log" | grep -vE "^($accepted) " || true)
 [ -z "$unexpected" ] || fail "lintian tags that the README does not justify: $unexpected"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{ line = $1; for (i = 6; i <= NF; i++) line = line " " $i; print line }')
