@@ -32,6 +32,7 @@ for expected in \
   '-rw-r--r-- ./etc/nuruka/where.dat' \
   '-rw-r--r-- ./etc/nuruka/what.dat' \
   'lrwxrwxrwx ./usr/bin/nuruka -> ../lib/nuruka/nuruka' \
+  '-rwxr-xr-x ./usr/bin/nuruka-edit-words' \
   '-rw-r--r-- ./usr/share/applications/nuruka.desktop' \
   '-rw-r--r-- ./usr/share/metainfo/com.example.nuruka.metainfo.xml' \
   '-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/nuruka.svg' \
@@ -39,6 +40,8 @@ for expected in \
   '-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/nuruka.png' \
   '-rw-r--r-- ./usr/share/man/man1/nuruka.1.gz' \
   '-rw-r--r-- ./usr/share/man/ja/man1/nuruka.1.gz' \
+  '-rw-r--r-- ./usr/share/man/man1/nuruka-edit-words.1.gz' \
+  '-rw-r--r-- ./usr/share/man/ja/man1/nuruka-edit-words.1.gz' \
   '-rw-r--r-- ./usr/share/doc/nuruka/copyright' \
   '-rw-r--r-- ./usr/share/doc/nuruka/changelog.gz'; do
   grep -qxF -- "$expected" <<<"$contents" || fail "package lacks '$expected'; it holds:
@@ -123,16 +126,18 @@ printf '#!/bin/sh\nexec "%s" nuruka\n' "$work/in-root" >"$work/nuruka"
 chmod +x "$work/in-root" "$work/nuruka"
 install_package
 
-# scripts/edit-words finds the installed list through the nuruka command; the edit reaches
-# /etc/nuruka and a reinstall keeps it.
+# The installed nuruka-edit-words, started from an unrelated folder, edits the list in
+# /etc/nuruka, and a reinstall keeps the edit.
 cat >"$work/replace" <<'SCRIPT'
 #!/bin/sh
 printf '編集した人\n' >"$1"
 SCRIPT
 chmod +x "$work/replace"
-EDITOR="$work/replace" "$work/in-root" "$checkout/scripts/edit-words" who >"$work/edit.log" 2>&1 ||
-  fail "edit-words failed: $(cat "$work/edit.log")"
-grep -qx 'Saved /etc/nuruka/who.dat' "$work/edit.log" || fail "edit-words edited another list: $(cat "$work/edit.log")"
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && EDITOR="$work/replace" "$work/in-root" nuruka-edit-words who) \
+  >"$work/edit.log" 2>&1 || fail "nuruka-edit-words failed: $(cat "$work/edit.log")"
+grep -qx 'Saved /etc/nuruka/who.dat' "$work/edit.log" ||
+  fail "nuruka-edit-words edited another list: $(cat "$work/edit.log")"
 edited=$(printf '編集した人\r\n' | iconv -f UTF-8 -t CP932 | od -An -tx1)
 [ "$(od -An -tx1 "$sysroot/etc/nuruka/who.dat")" = "$edited" ] || fail "the edit did not reach /etc/nuruka/who.dat"
 install_package
@@ -146,7 +151,6 @@ alternatives() {
 }
 sentence="^編集した人が編集した人と($(alternatives where))で($(alternatives what))$"
 start_x
-mkdir -p "$work/elsewhere"
 start_program "$work/elsewhere" "$work/nuruka"
 xdotool type --delay 30 'a'
 xdotool key --delay 100 alt+f s
