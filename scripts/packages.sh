@@ -7,12 +7,12 @@ build_packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-
 # run.sh without a desktop shows the editor through a VNC server with a password, whose display
 # takes only clients with its cookie (xauth), and a small window manager.
 no_display_packages=(tigervnc-standalone-server tigervnc-tools xauth matchbox-window-manager)
-# The tests also check the Debian package with Debian's own tools, the manual pages (groff), and
-# the screen run.sh makes: they log in to it as a VNC viewer would (openssl) and knock on its X
+# The tests also check the Debian package with Debian's own tools, the manual pages (groff), the
+# program on a headless Wayland compositor (weston, whose screenshots netpbm reads), and the
+# screen run.sh makes: they log in to it as a VNC viewer would (openssl) and knock on its X
 # display's sockets (socat). Qt's private headers let a test stand in for a screen reader.
 test_packages=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev hyperfine build-essential
   dpkg-dev file desktop-file-utils libsm-dev lintian appstream qt6-base-private-dev groff-base
-  openssl socat
-  "${no_display_packages[@]}")
+  weston netpbm openssl socat "${no_display_packages[@]}")
 # scripts/screenshot: a private X server, keys, and ImageMagick's import.
 screenshot_packages=(xvfb xdotool imagemagick)
