@@ -58,7 +58,7 @@ all_running() {
 
 # Ctrl+C typed in the terminal, then SIGTERM and SIGHUP sent to run-on-vnc itself, the child of
 # script.
-run_on_vnc=$(ps -o pid= --ppid "$app_pid" | tr -d ' ')
+run_on_vnc=$(grep -lx "PPid:[[:space:]]*$app_pid" /proc/[0-9]*/status 2>/dev/null | cut -d/ -f3)
 [ -n "$run_on_vnc" ] || fail "run-on-vnc is not running under script"
 for signal in INT TERM HUP; do
   if [ "$signal" = INT ]; then
