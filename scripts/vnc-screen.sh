@@ -6,7 +6,9 @@
 # read and overwrite the user's files through its file dialogs, so both doors are locked for this
 # run alone: the VNC port asks a password, and the X display behind it takes only clients that
 # show the cookie in XAUTHORITY, a file only its owner can read. Without the cookie the display's
-# socket, which the X server makes writable by all, would let any account on the machine in. A
+# socket, which the X server makes writable by all, would let any account on the machine in. It
+# listens on that socket file alone: not on TCP, nor on Linux's abstract socket, which no file
+# permission can guard. A
 # small window manager gives the windows their titles, lets them be moved, and hands the focus to
 # each new window. Qt's own vnc platform can neither be held to one address nor ask a password.
 #
@@ -40,7 +42,7 @@ start_vnc_screen() {
   xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
   # In a subshell that is no process group leader setsid starts the new session without forking,
   # so start_x_server still learns the server's own process id.
-  start_x_server setsid Xvnc -geometry 1024x768 -depth 24 -nolisten tcp -localhost \
+  start_x_server setsid Xvnc -geometry 1024x768 -depth 24 -nolisten tcp -nolisten local -localhost \
     -interface 127.0.0.1 -rfbport "$vnc_port" -SecurityTypes VncAuth -PasswordFile "$password_file" \
     -auth "$XAUTHORITY" 2>"$log" || return 1
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"

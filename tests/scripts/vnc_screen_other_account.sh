@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Another account on the machine cannot reach the X display behind the VNC screen by any route: its
-# socket file, its abstract socket or TCP. Each route is tried by speaking the start of the X
-# protocol by hand; the owner, showing the cookie, is let in on the same routes, so a probe that
-# could never succeed does not pass for a locked door.
-# Argument: none; the screen is made by scripts/vnc-screen.sh. Needs root, to act as another account.
+# Another account on the machine cannot reach the X display behind the VNC screen by any route:
+# its socket file, an abstract socket or TCP. Each route is tried by speaking the start of the X
+# protocol by hand without the cookie, as that account and as the owner. The owner showing the
+# cookie is let in through the socket file, so a probe that could never succeed does not pass for
+# a locked door.
+# Needs root, to act as another account; the screen is made by scripts/vnc-screen.sh.
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: acting as another account with setpriv needs root"
@@ -51,9 +52,8 @@ x_setup_reply() {
 
 routes=("UNIX-CONNECT:/tmp/.X11-unix/X$number" "ABSTRACT-CONNECT:/tmp/.X11-unix/X$number"
   "TCP:127.0.0.1:$((6000 + number))" "TCP6:[::1]:$((6000 + number))")
-for route in "${routes[@]:0:2}"; do
-  [ "$(x_setup_reply "$route" "$cookie")" = 1 ] || fail "the owner with the cookie is not let in by $route"
-done
+[ "$(x_setup_reply "${routes[0]}" "$cookie")" = 1 ] ||
+  fail "the owner with the cookie is not let in by ${routes[0]}"
 for route in "${routes[@]}"; do
   reply=$(x_setup_reply "$route" "" "${other[@]}")
   [ "$reply" != 1 ] || fail "another account is let in by $route without a cookie"
