@@ -12,8 +12,4 @@ fi
 
 # Without a desktop the editor gets a screen of its own inside a VNC server that asks a password.
 scripts/install-deps "${no_display_packages[@]}"
-source scripts/vnc-screen.sh
-trap stop_vnc_screen EXIT
-start_vnc_screen build/vnc.log || { echo "The VNC server did not start; see build/vnc.log." >&2; exit 1; }
-echo "No display: ヌルカ is on VNC at 127.0.0.1:$vnc_port, password $vnc_password (connect with a VNC viewer)"
-QT_QPA_PLATFORM=xcb build/nuruka
+exec scripts/run-on-vnc build/nuruka

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, then the whole suite
-# again built with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
-# bounded time.
+# again built with AddressSanitizer and UndefinedBehaviorSanitizer (but for the soak test and the
+# Debian package's tests), then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -27,7 +27,9 @@ sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-O1 $sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-sanitize -j"$jobs"
-(source tests/sanitizers/env.sh && ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE soak)
+# The soak test would take too long there, and the package tests check a build of their own.
+(source tests/sanitizers/env.sh &&
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'soak|package')
 report_skips build-sanitize
 
 tests/fuzz/run-fuzzers.sh build "${NURUKA_FUZZ_SECONDS:-60}"

@@ -15,13 +15,13 @@ source "$checkout/tests/e2e/lib.sh" "$folder/root/usr/lib/nuruka/nuruka"
 deb=$(tail -n 1 "$work/build.log")
 [ -f "$deb" ] || fail "no package; packaging/build-deb said: $(tail -n 5 "$work/build.log")"
 
-lintian --fail-on error,warning --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 ||
-  fail "lintian: $(cat "$work/lintian.log")"
-echo "lintian, pedantic and informational tags included:"
+lintian --fail-on error,warning --pedantic --display-info --display-experimental "$deb" \
+  >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+echo "lintian, pedantic, informational and experimental tags included:"
 cat "$work/lintian.log"
-# The tags the README's list justifies; any other tag, of any level, fails.
-accepted='hardening-no-fortify-functions'
-unexpected=$(grep -E '^[EWIPX]: ' "$work/lintian.log" | grep -vE "^[IP]: nuruka: ($accepted) " || true)
+# The tags the README's list justifies, each at its level; any other tag, of any level, fails.
+accepted='I: nuruka: hardening-no-fortify-functions|X: nuruka: executable-in-usr-lib'
+unexpected=$(grep -E '^[EWIPX]: ' "$work/lintian.log" | grep -vE "^($accepted) " || true)
 [ -z "$unexpected" ] || fail "lintian tags that the README does not justify: $unexpected"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{ line = $1; for (i = 6; i <= NF; i++) line = line " " $i; print line }')
@@ -32,6 +32,7 @@ for expected in \
   '-rw-r--r-- ./etc/nuruka/where.dat' \
   '-rw-r--r-- ./etc/nuruka/what.dat' \
   'lrwxrwxrwx ./usr/bin/nuruka -> ../lib/nuruka/nuruka' \
+  '-rwxr-xr-x ./usr/bin/nuruka-edit-words' \
   '-rw-r--r-- ./usr/share/applications/nuruka.desktop' \
   '-rw-r--r-- ./usr/share/metainfo/com.example.nuruka.metainfo.xml' \
   '-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/nuruka.svg' \
@@ -39,6 +40,8 @@ for expected in \
   '-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/nuruka.png' \
   '-rw-r--r-- ./usr/share/man/man1/nuruka.1.gz' \
   '-rw-r--r-- ./usr/share/man/ja/man1/nuruka.1.gz' \
+  '-rw-r--r-- ./usr/share/man/man1/nuruka-edit-words.1.gz' \
+  '-rw-r--r-- ./usr/share/man/ja/man1/nuruka-edit-words.1.gz' \
   '-rw-r--r-- ./usr/share/doc/nuruka/copyright' \
   '-rw-r--r-- ./usr/share/doc/nuruka/changelog.gz'; do
   grep -qxF -- "$expected" <<<"$contents" || fail "package lacks '$expected'; it holds:
@@ -80,8 +83,22 @@ desktop-file-validate "$launcher" || fail "the launcher does not validate"
 for entry in 'Exec=nuruka' 'Icon=nuruka' 'GenericName=Text Editor' 'StartupNotify=true'; do
   grep -qxF "$entry" "$launcher" || fail "the launcher lacks $entry"
 done
-appstreamcli validate --no-net "$root/usr/share/metainfo/com.example.nuruka.metainfo.xml" >"$work/appstream.log" ||
+metainfo="$root/usr/share/metainfo/com.example.nuruka.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" ||
   fail "the metainfo does not validate: $(cat "$work/appstream.log")"
+
+# Anyone may share the package: the project is under the MIT licence, which Debian's machine-readable
+# copyright calls Expat, with the licence's text in full.
+grep -qxF '<project_license>MIT</project_license>' <(sed 's/^ *//' "$metainfo") ||
+  fail "the metainfo does not name the MIT licence: $(grep project_license "$metainfo")"
+copyright="$root/usr/share/doc/nuruka/copyright"
+[ "$(grep -c '^License: Expat$' "$copyright")" -eq 2 ] ||
+  fail "the copyright file does not give the files and the text of the Expat licence: $(cat "$copyright")"
+licence_text() {
+  sed 's/^ //; s/^\.$//' "$1" | sed -n '/^Permission is hereby granted/,$p' | tr -s ' \n' ' '
+}
+[ "$(licence_text "$copyright")" = "$(licence_text "$checkout/LICENSE")" ] ||
+  fail "the copyright file's licence text is not the one in LICENSE"
 
 # The rest installs the package into a dpkg database of its own, leaving this machine's alone, and
 # runs it with that root's /etc laid over this machine's in a private mount namespace, since the
@@ -109,16 +126,18 @@ printf '#!/bin/sh\nexec "%s" nuruka\n' "$work/in-root" >"$work/nuruka"
 chmod +x "$work/in-root" "$work/nuruka"
 install_package
 
-# scripts/edit-words finds the installed list through the nuruka command; the edit reaches
-# /etc/nuruka and a reinstall keeps it.
+# The installed nuruka-edit-words, started from an unrelated folder, edits the list in
+# /etc/nuruka, and a reinstall keeps the edit.
 cat >"$work/replace" <<'SCRIPT'
 #!/bin/sh
 printf '編集した人\n' >"$1"
 SCRIPT
 chmod +x "$work/replace"
-EDITOR="$work/replace" "$work/in-root" "$checkout/scripts/edit-words" who >"$work/edit.log" 2>&1 ||
-  fail "edit-words failed: $(cat "$work/edit.log")"
-grep -qx 'Saved /etc/nuruka/who.dat' "$work/edit.log" || fail "edit-words edited another list: $(cat "$work/edit.log")"
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && EDITOR="$work/replace" "$work/in-root" nuruka-edit-words who) \
+  >"$work/edit.log" 2>&1 || fail "nuruka-edit-words failed: $(cat "$work/edit.log")"
+grep -qx 'Saved /etc/nuruka/who.dat' "$work/edit.log" ||
+  fail "nuruka-edit-words edited another list: $(cat "$work/edit.log")"
 edited=$(printf '編集した人\r\n' | iconv -f UTF-8 -t CP932 | od -An -tx1)
 [ "$(od -An -tx1 "$sysroot/etc/nuruka/who.dat")" = "$edited" ] || fail "the edit did not reach /etc/nuruka/who.dat"
 install_package
@@ -132,7 +151,6 @@ alternatives() {
 }
 sentence="^編集した人が編集した人と($(alternatives where))で($(alternatives what))$"
 start_x
-mkdir -p "$work/elsewhere"
 start_program "$work/elsewhere" "$work/nuruka"
 xdotool type --delay 30 'a'
 xdotool key --delay 100 alt+f s

@@ -38,29 +38,41 @@ write_list() {
   printf '%s\n' "$@" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$file"
 }
 
-# A fresh checkout with the script and the lists of the given places: source, build, installed.
+# Lays out a program with its lists in a prefix, and its nuruka command.
+install_in() {
+  local prefix=$1
+  write_list "$prefix/lib/nuruka/data/who.dat" "$2"
+  printf '#!/bin/sh\n' >"$prefix/lib/nuruka/nuruka"
+  chmod +x "$prefix/lib/nuruka/nuruka"
+  mkdir -p "$prefix/bin"
+  ln -s ../lib/nuruka/nuruka "$prefix/bin/nuruka"
+}
+
+# A fresh checkout with the script and the lists of the given places: source, build, installed (a
+# nuruka on the PATH), and own, a program installed with the script as nuruka-edit-words, which is
+# then the command run.
 checkout() {
-  rm -rf "$work/checkout" "$work/prefix"
+  rm -rf "$work/checkout" "$work/prefix" "$work/own"
   mkdir -p "$work/checkout/scripts"
   cp "$1" "$work/checkout/scripts/edit-words"
+  command=$work/checkout/scripts/edit-words
   shift
   for place in "$@"; do
     case $place in
+      own)
+        install_in "$work/own" 'own'
+        cp "$command" "$work/own/bin/nuruka-edit-words"
+        command=$work/own/bin/nuruka-edit-words
+        ;;
       source) write_list "$work/checkout/data/who.dat" 'source' ;;
       build) write_list "$work/checkout/build/data/who.dat" 'build' ;;
-      installed)
-        write_list "$work/prefix/lib/nuruka/data/who.dat" 'installed'
-        printf '#!/bin/sh\n' >"$work/prefix/lib/nuruka/nuruka"
-        chmod +x "$work/prefix/lib/nuruka/nuruka"
-        mkdir -p "$work/prefix/bin"
-        ln -s ../lib/nuruka/nuruka "$work/prefix/bin/nuruka"
-        ;;
+      installed) install_in "$work/prefix" 'installed' ;;
     esac
   done
 }
 
 edit_words() {
-  PATH="$work/prefix/bin:$work/tools" "$work/checkout/scripts/edit-words" "$@"
+  PATH="$work/prefix/bin:$work/tools" "$command" "$@"
 }
 
 script=$1
@@ -98,7 +110,8 @@ append-then-mend '寿司🍣' s/🍣/😀/|\n\nq\n|refused|line 3 cannot be writ
 append-then-mend '寿司🍣' '/寿司/d'|e\n|ok|No change|'宇宙人' '猫'
 CASES
 
-# A name picks the installed program's list first, then the build folder's, then the source's.
+# A name picks the list of the program installed with the command first, then that of the nuruka
+# on the PATH, then the build folder's, then the source's.
 while IFS='|' read -r places chosen; do
   # shellcheck disable=SC2086 # the places are words
   checkout "$script" $places
@@ -108,6 +121,7 @@ while IFS='|' read -r places chosen; do
       source) file="$work/checkout/data/who.dat" ;;
       build) file="$work/checkout/build/data/who.dat" ;;
       installed) file="$work/prefix/lib/nuruka/data/who.dat" ;;
+      own) file="$work/own/lib/nuruka/data/who.dat" ;;
     esac
     if [ "$place" = "$chosen" ]; then
       write_list "$work/expected.dat" "$place" added
@@ -117,6 +131,7 @@ while IFS='|' read -r places chosen; do
     cmp -s "$work/expected.dat" "$file" || fail "with $places, the $place list was $([ "$place" = "$chosen" ] && echo not) edited"
   done
 done <<'CASES'
+own installed build source|own
 installed build source|installed
 build source|build
 source|source
