@@ -32,19 +32,24 @@ void TextDocument::replace(
     std::size_t position, std::size_t length, std::u16string_view text, Undo undo)
 {
     checkLength(m_buffer.size() - length + text.size());
-    TextChange change { position, m_buffer.offsetOf(position),
-        std::u16string(m_buffer.text().substr(position, length)), text.size(),
-        m_buffer.lineOf(position), 0, 0 };
-    change.removedLines
-        = static_cast<std::size_t>(std::count(change.removed.begin(), change.removed.end(), u'\n'));
-    change.insertedLines = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
+    // The removed units are copied once, for the step to undo when there is one; a text replaced
+    // whole by a paste is the size of the whole text.
+    std::u16string removed(m_buffer.text().substr(position, length));
+    TextChange change { position, m_buffer.offsetOf(position), {}, text.size(),
+        m_buffer.lineOf(position),
+        static_cast<std::size_t>(std::count(removed.begin(), removed.end(), u'\n')),
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) };
     // A line break inserted at a line's end, as an appended line starts, leaves that line as it
     // was; on a line of millions of characters, laying it out again is the whole cost of a key.
     if (length == 0 && !text.empty() && text.front() == u'\n'
         && position == m_buffer.lineEnd(change.firstLine))
         ++change.firstLine;
-    if (undo == Undo::Record)
-        m_undo = UndoStep { position, change.removed, text.size(), m_modified };
+    if (undo == Undo::Record) {
+        m_undo = UndoStep { position, std::move(removed), text.size(), m_modified };
+        change.removed = m_undo->removed;
+    } else {
+        change.removed = removed;
+    }
     m_buffer.replace(position, length, text);
     m_modified = true;
     if (m_listener)

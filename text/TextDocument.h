@@ -15,8 +15,8 @@ struct TextChange
     std::size_t position;
     // Where the change starts in offsets, the count that leaves code markers out.
     std::size_t offset;
-    // The units taken out, markers included.
-    std::u16string removed;
+    // The units taken out, markers included; valid while the listener is being told.
+    std::u16string_view removed;
     std::size_t insertedLength;
     // The first line whose text changed; those after it up to removedLines of the old text gave
     // way to insertedLines of the new.

@@ -1,6 +1,7 @@
 #include "TMemo.h"
 
 #include "Errors.h"
+#include "PrimarySelection.h"
 #include "QtText.h"
 #include "SjisCodec.h"
 #include "TApplication.h"
@@ -66,6 +67,7 @@ void TMemo::replaceText(std::u16string text)
 
 void TMemo::textAssigned()
 {
+    ++m_textVersion;
     m_view.textAssigned();
     setCaretAndAnchor(0, 0);
     updateScrollBars();
@@ -78,6 +80,7 @@ void TMemo::textAssigned()
 
 void TMemo::textChanged(const nuruka::TextChange& change)
 {
+    ++m_textVersion;
     m_view.textReplaced(change.firstLine, change.removedLines, change.insertedLines);
     updateScrollBars();
     viewport()->update();
@@ -178,7 +181,8 @@ void TMemo::offerSelectionToX11()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (m_anchor != m_caret && clipboard->supportsSelection())
-        clipboard->setText(textBetween(std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)),
+        clipboard->setMimeData(new PrimarySelection(this, std::min(m_anchor, m_caret),
+                                   std::max(m_anchor, m_caret), m_textVersion),
             QClipboard::Selection);
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QColor>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ public:
     int textLength() const { return static_cast<int>(buffer().size()); }
     // Lines, a line break starting a new one.
     int blockCount() const { return static_cast<int>(buffer().lineCount()); }
+    // Counts the changes of the text, so that what was offered of it can tell it is out of date.
+    std::uint64_t textVersion() const { return m_textVersion; }
     // The text between two positions as it is seen outside, without code markers.
     QString textBetween(std::size_t start, std::size_t end) const;
     // An edit that undo can take back; the caret ends after the new text, in view.
@@ -131,6 +134,7 @@ private:
     mutable TextView m_view { m_document.buffer() };
     std::size_t m_anchor = 0;
     std::size_t m_caret = 0;
+    std::uint64_t m_textVersion = 0;
     ScrollBars m_scrollBars = ScrollBars::Both;
     QColor m_textColor;
     // Where Up and Down keep the caret, across rows shorter than it.

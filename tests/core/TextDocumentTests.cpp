@@ -18,10 +18,16 @@ using Undo = TextDocument::Undo;
 class Recorder : public TextDocument::Listener
 {
 public:
-    void textChanged(const TextChange& change) override { changes.push_back(change); }
+    void textChanged(const TextChange& change) override
+    {
+        changes.push_back(change);
+        removed.emplace_back(change.removed);
+    }
     void textAssigned() override { ++assigned; }
 
+    // Each change, its removed units valid only while it is told.
     std::vector<TextChange> changes;
+    std::vector<std::u16string> removed;
     int assigned = 0;
 };
 
@@ -110,7 +116,7 @@ TEST(TextDocument, ListenerIsToldWhatChangedInLinesAndOffsets)
     const TextChange& edit = recorder.changes.back();
     EXPECT_EQ(edit.position, 2u);
     EXPECT_EQ(edit.offset, 2u) << "the offset leaves out no marker before the edit";
-    EXPECT_EQ(edit.removed, u"\uFE00b\nc");
+    EXPECT_EQ(recorder.removed.back(), u"\uFE00b\nc");
     EXPECT_EQ(edit.insertedLength, 5u);
     EXPECT_EQ(edit.firstLine, 0u);
     EXPECT_EQ(edit.removedLines, 1u);
