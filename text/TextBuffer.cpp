@@ -3,6 +3,7 @@
 #include "SjisCodec.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace nuruka {
 
@@ -12,38 +13,37 @@ namespace {
 // in [first, last) go, later ones move by the change in length, and those found in the inserted
 // text come in at their place.
 template <typename Found>
-void replaceIndexed(std::vector<std::size_t>& index, std::vector<std::size_t>::iterator first,
-    std::vector<std::size_t>::iterator last, std::size_t position, std::size_t length,
-    std::u16string_view text, Found found)
+void replaceIndexed(GrowingArray<std::size_t>& index, std::size_t first, std::size_t last,
+    std::size_t position, std::size_t length, std::u16string_view text, Found found)
 {
-    const std::ptrdiff_t shift
-        = static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(length);
-    for (auto entry = last; entry != index.end(); ++entry)
-        *entry = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*entry) + shift);
+    const std::size_t shift = text.size() - length; // modulo 2^64, as the sum wraps back
+    for (std::size_t entry = last; entry < index.size(); ++entry)
+        index[entry] += shift;
     std::vector<std::size_t> inserted;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (found(text[i]))
             inserted.push_back(position + i);
     }
-    const auto at = index.erase(first, last);
-    index.insert(at, inserted.begin(), inserted.end());
+    index.replace(first, last - first, inserted);
 }
 
 } // namespace
 
 TextBuffer::TextBuffer()
-    : m_lineStarts { 0 }
-{ }
-
-void TextBuffer::assign(std::u16string text)
 {
-    m_text = std::move(text);
-    m_lineStarts.assign(1, 0);
-    m_markers.clear();
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-        if (m_text[i] == u'\n')
+    m_lineStarts.push_back(0);
+}
+
+void TextBuffer::assign(std::u16string_view text)
+{
+    m_text.assign(text);
+    m_lineStarts.assign({});
+    m_lineStarts.push_back(0);
+    m_markers.assign({});
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
             m_lineStarts.push_back(i + 1);
-        else if (sjis::isCodeMarker(m_text[i]))
+        else if (sjis::isCodeMarker(text[i]))
             m_markers.push_back(i);
     }
 }
@@ -53,12 +53,27 @@ void TextBuffer::replace(std::size_t position, std::size_t length, std::u16strin
     m_text.replace(position, length, text);
     // A line starts after its line break, so starts up to position stay, and those after a
     // removed line break go.
-    const auto firstStart = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
-    const auto lastStart = std::upper_bound(firstStart, m_lineStarts.end(), position + length);
+    const auto firstAndLast
+        = [](const GrowingArray<std::size_t>& index, auto bound, std::size_t from, std::size_t to) {
+              const std::size_t* first = bound(index.begin(), index.end(), from);
+              const std::size_t* last = bound(first, index.end(), to);
+              return std::pair(static_cast<std::size_t>(first - index.begin()),
+                  static_cast<std::size_t>(last - index.begin()));
+          };
+    const auto [firstStart, lastStart] = firstAndLast(
+        m_lineStarts,
+        [](auto first, auto last, std::size_t value) {
+            return std::upper_bound(first, last, value);
+        },
+        position, position + length);
     replaceIndexed(m_lineStarts, firstStart, lastStart, position + 1, length, text,
         [](char16_t unit) { return unit == u'\n'; });
-    const auto firstMarker = std::lower_bound(m_markers.begin(), m_markers.end(), position);
-    const auto lastMarker = std::lower_bound(firstMarker, m_markers.end(), position + length);
+    const auto [firstMarker, lastMarker] = firstAndLast(
+        m_markers,
+        [](auto first, auto last, std::size_t value) {
+            return std::lower_bound(first, last, value);
+        },
+        position, position + length);
     replaceIndexed(m_markers, firstMarker, lastMarker, position, length, text, sjis::isCodeMarker);
 }
 

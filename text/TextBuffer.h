@@ -1,9 +1,10 @@
 #pragma once
 
+#include "GrowingArray.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace nuruka {
 
@@ -19,12 +20,13 @@ class TextBuffer
 public:
     TextBuffer();
 
-    // Takes the text over whole; its line index is built in one pass.
-    void assign(std::u16string text);
+    // A whole new text; its indexes are built in one pass.
+    void assign(std::u16string_view text);
     // Replaces length units at position by text, updating only the index entries after position.
     void replace(std::size_t position, std::size_t length, std::u16string_view text);
 
-    std::u16string_view text() const { return m_text; }
+    // Valid until the next change.
+    std::u16string_view text() const { return { m_text.begin(), m_text.size() }; }
     std::size_t size() const { return m_text.size(); }
     char16_t at(std::size_t position) const { return m_text[position]; }
 
@@ -40,9 +42,9 @@ public:
     std::size_t positionAt(std::size_t offset) const;
 
 private:
-    std::u16string m_text;
-    std::vector<std::size_t> m_lineStarts;
-    std::vector<std::size_t> m_markers;
+    GrowingArray<char16_t> m_text;
+    GrowingArray<std::size_t> m_lineStarts;
+    GrowingArray<std::size_t> m_markers;
 };
 
 } // namespace nuruka

@@ -21,7 +21,7 @@ void checkLength(std::size_t length)
 void TextDocument::assign(std::u16string text)
 {
     checkLength(text.size());
-    m_buffer.assign(std::move(text));
+    m_buffer.assign(text);
     m_undo.reset();
     m_modified = false;
     if (m_listener)
