@@ -1,0 +1,142 @@
+#include "QtText.h"
+#include "SjisCodec.h"
+#include "TMemo.h"
+#include "TextLimits.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Actions on the whole of a large text, and keys at the very limit of the text's size: processor
+// time per action, through the event loop until painted, as median and worst of the runs. Run on
+// X11 (QT_QPA_PLATFORM=xcb) to include handing the selection to the window system.
+namespace {
+
+double cpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Lines of the shipped kind up to the given length in UTF-16 units.
+std::u16string linesOf(std::size_t length)
+{
+    const std::u16string line = u"佐藤さんが猫と屋上で踊った\n";
+    std::u16string text;
+    text.reserve(length);
+    while (text.size() + line.size() <= length)
+        text += line;
+    return text;
+}
+
+// 60 MB of Shift_JIS lines hold 30 Mi of UTF-16 units, two bytes a character.
+const std::size_t sixtyMegabytes = 30'000'000;
+
+struct Fixture
+{
+    std::unique_ptr<TMemo> memo = std::make_unique<TMemo>();
+
+    Fixture()
+    {
+        memo->OnKeyPress = [this](QChar& key) {
+            key = QChar();
+            memo->appendLine(QStringLiteral("佐藤さんが猫と屋上で踊った"));
+        };
+        memo->resize(623, 397);
+        memo->show();
+        if (!QTest::qWaitForWindowExposed(memo.get()))
+            qFatal("the text area was never shown");
+        memo->setFocus();
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+// Times each run of the action, the preparation before it left out, and reports the median and
+// the worst in milliseconds of processor time.
+void measure(benchmark::State& state, const std::function<void()>& prepare,
+    const std::function<void()>& action)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const double before = cpuMilliseconds();
+        action();
+        QCoreApplication::processEvents();
+        times.push_back(cpuMilliseconds() - before);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_cpu_ms"] = times[times.size() / 2];
+    state.counters["worst_cpu_ms"] = times.back();
+}
+
+void wholeText(benchmark::State& state, void (*action)(TMemo&))
+{
+    Fixture& f = fixture();
+    const QString text = nuruka::toQString(linesOf(sixtyMegabytes));
+    measure(
+        state,
+        [&] {
+            if (f.memo->textLength() != text.size())
+                f.memo->replaceText(text);
+            f.memo->selectAll();
+            QGuiApplication::clipboard()->setText(text);
+        },
+        [&] { action(*f.memo); });
+    f.memo->replaceText(QString());
+}
+
+// What any way of handing the text out must do: copy its units once and filter them to what code
+// page 932 holds.
+void floorOfCopying(benchmark::State& state)
+{
+    const std::u16string text = linesOf(sixtyMegabytes);
+    measure(
+        state, [] {}, [&] { benchmark::DoNotOptimize(nuruka::sjis::fromOutside(text)); });
+}
+
+// Keys appending sentences to a text just short of the limit, each measured on its own.
+void keysAtTheLimit(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.memo->replaceText(linesOf(static_cast<std::size_t>(nuruka::maximumTextLength) - 16 * 12'000));
+    QTest::keyClick(f.memo.get(), Qt::Key_End, Qt::ControlModifier);
+    measure(
+        state, [] {}, [&] { QTest::keyClick(f.memo.get(), Qt::Key_A); });
+    f.memo->setModified(false);
+    f.memo->replaceText(QString());
+}
+
+} // namespace
+
+BENCHMARK(floorOfCopying)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeText, selectAll, [](TMemo& memo) { memo.selectAll(); })
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeText, copy, [](TMemo& memo) { memo.copy(); })
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeText, cut, [](TMemo& memo) { memo.cut(); })
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeText, delete, [](TMemo& memo) { QTest::keyClick(&memo, Qt::Key_Delete); })
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeText, pasteOverAll, [](TMemo& memo) { memo.pasteFromClipboard(); })
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(keysAtTheLimit)->Iterations(10'000)->Unit(benchmark::kMillisecond);
