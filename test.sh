@@ -32,4 +32,11 @@ cmake --build build-sanitize -j"$jobs"
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'soak|package')
 report_skips build-sanitize
 
-tests/fuzz/run-fuzzers.sh build "${NURUKA_FUZZ_SECONDS:-60}"
+# The fuzz targets, built with clang in a build of their own, where the code they reach is
+# instrumented for libFuzzer and checked by the same sanitizers.
+fuzz="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1 $fuzz" -DBUILD_TESTING=OFF \
+  -DNURUKA_FUZZERS=ON >/dev/null
+cmake --build build-fuzz --target fuzzers -j"$jobs"
+tests/fuzz/run-fuzzers.sh build-fuzz "${NURUKA_FUZZ_SECONDS:-60}"

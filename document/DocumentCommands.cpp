@@ -71,6 +71,8 @@ Saved saveAs(DocumentParts document)
 
 bool confirmDroppingChanges(DocumentParts document)
 {
+    if (!document.memo.modified())
+        return true;
     switch (askQuestion(
         QString::fromStdString(saveQuestion(document.saveDialog.FileName.toStdString())))) {
     case Answer::Yes:

@@ -25,8 +25,9 @@ namespace nuruka {
 // Writes to the document's file when it has one, otherwise asks for a name as Save As does.
 Saved save(DocumentParts document);
 Saved saveAs(DocumentParts document);
-// The one gate before unsaved text is dropped (New, Open, closing, the end of the session): true
-// when the caller may go on, which after Yes means the text was written.
+// The one gate before the text is dropped (New, Open, closing, the end of the session): true when
+// the caller may go on, at once for unchanged text, otherwise after the save question, where Yes
+// counts only once the text was written.
 bool confirmDroppingChanges(DocumentParts document);
 // Asks for a file and replaces the text by its content. The caller has passed the gate.
 void open(DocumentParts document);

@@ -1,5 +1,6 @@
 #include "StringList.h"
 
+#include "Descriptor.h"
 #include "Errors.h"
 
 #include <cerrno>
@@ -12,30 +13,6 @@
 
 namespace nuruka {
 
-namespace {
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
 std::string readWholeFile(const std::filesystem::path& path, std::size_t sizeLimit)
 {
     // What is no regular file is turned away before it is opened: opening a FIFO for reading
@@ -45,7 +22,7 @@ std::string readWholeFile(const std::filesystem::path& path, std::size_t sizeLim
     struct stat named;
     if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         throw FileOpenError(path.string());
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status;
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
         || status.st_dev != named.st_dev || status.st_ino != named.st_ino)

@@ -225,7 +225,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose(TCloseAction& Action)
 {
-    if (Memo1->modified() && !m_sessionEnding && !Hozonkakunin())
+    if (!m_sessionEnding && !Hozonkakunin())
         Action = TCloseAction::None;
 }
 
@@ -239,7 +239,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Logging out would otherwise end the program without a word about unsaved text.
+// Logging out would otherwise end the program without a word about unsaved text. Asking the session
+// manager for leave to interact holds up the end of the session, so only unsaved text asks for it.
 void TForm1::commitSessionData(QSessionManager& manager)
 {
     if (!Memo1->modified() || !manager.allowsInteraction())
@@ -254,7 +255,7 @@ void TForm1::commitSessionData(QSessionManager& manager)
 
 void TForm1::New1Click()
 {
-    if (Memo1->modified() && !Hozonkakunin())
+    if (!Hozonkakunin())
         return;
     FormCreate();
     Memo1->replaceText(QString());
@@ -262,7 +263,7 @@ void TForm1::New1Click()
 
 void TForm1::Open1Click()
 {
-    if (Memo1->modified() && !Hozonkakunin())
+    if (!Hozonkakunin())
         return;
     nuruka::open(document());
 }

@@ -85,7 +85,8 @@ public:
     void StatusBar2Click();
     void About1Click();
 
-    // The save question: true when the caller may drop the text and go on.
+    // The save question, asked only of unsaved text: true when the caller may drop the text and go
+    // on.
     bool Hozonkakunin();
 
 protected:

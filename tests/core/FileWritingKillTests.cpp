@@ -1,3 +1,4 @@
+#include "FileContent.h"
 #include "FileWriting.h"
 #include "StateFolder.h"
 #include "SystemCallFaults.h"
@@ -21,14 +22,6 @@ using namespace nuruka;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> contentOf(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 std::vector<fs::path> filesIn(const fs::path& folder)
 {

@@ -1,4 +1,8 @@
+#include "ActingAs.h"
+#include "DiskFillers.h"
 #include "Errors.h"
+#include "ExtendedAttributes.h"
+#include "FileContent.h"
 #include "FileWriting.h"
 #include "SmallDisk.h"
 #include "StateFolder.h"
@@ -14,9 +18,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <map>
 #include <optional>
-#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -46,36 +48,12 @@ bool isRoot()
     return ::geteuid() == 0;
 }
 
-std::optional<std::string> contentOf(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 struct stat statusOf(const fs::path& path)
 {
     struct stat status
     { };
     ::lstat(path.c_str(), &status);
     return status;
-}
-
-std::map<std::string, std::string> attributesOf(const fs::path& path)
-{
-    std::map<std::string, std::string> attributes;
-    std::string names(65536, '\0');
-    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
-    for (std::size_t start = 0; size > 0 && start < static_cast<std::size_t>(size);) {
-        const std::string name(names.c_str() + start);
-        start += name.size() + 1;
-        std::string value(65536, '\0');
-        const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-        value.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        attributes[name] = value;
-    }
-    return attributes;
 }
 
 std::vector<std::string> entriesOf(const fs::path& folder)
@@ -108,33 +86,6 @@ std::string accessControlList(std::initializer_list<std::tuple<int, int, unsigne
 
 enum Tag { userObject = 1, namedUser = 2, groupObject = 4, mask = 0x10, other = 0x20 };
 constexpr unsigned noId = 0xFFFFFFFF;
-
-// This thread acts on files as the given user for as long as this lives; setting the file-system
-// identity drops root's rights to override permissions and to give files away.
-class ActingAs
-{
-public:
-    explicit ActingAs(std::optional<uid_t> who)
-        : m_acting(who.has_value())
-    {
-        if (!m_acting)
-            return;
-        ::setfsgid(userGroup);
-        ::setfsuid(*who);
-    }
-    ~ActingAs()
-    {
-        if (!m_acting)
-            return;
-        ::setfsuid(0);
-        ::setfsgid(0);
-    }
-    ActingAs(const ActingAs&) = delete;
-    ActingAs& operator=(const ActingAs&) = delete;
-
-private:
-    bool m_acting;
-};
 
 // The outcome a preparation reports: empty when ready, otherwise why the case cannot run here.
 using Ready = std::optional<std::string>;
@@ -353,7 +304,7 @@ TEST_P(FileIdentity, IsKeptBySaving)
     const auto entriesBefore = entriesOf(folder);
 
     {
-        const ActingAs saver(c.savedBy);
+        const ActingAs saver(c.savedBy, userGroup);
         writeWholeFile(file, newBytes);
     }
 
@@ -626,7 +577,7 @@ TEST_P(RefusedFile, IsReportedAsNotCreatedAndLeftAlone)
     const auto content = fs::is_regular_file(place) ? contentOf(place) : std::nullopt;
 
     {
-        const ActingAs saver(c.savedBy);
+        const ActingAs saver(c.savedBy, userGroup);
         if (refused) {
             try {
                 writeWholeFile(place, newBytes);
@@ -661,26 +612,6 @@ TEST(FileWriting, PathLongerThanTheSystemTakesIsNotCreated)
     EXPECT_TRUE(entriesOf(temp.path()).empty());
 }
 
-void fillBlocks(const fs::path& folder)
-{
-    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string chunk(4096, 'f');
-    while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) { }
-    if (fd >= 0)
-        ::close(fd);
-}
-
-void fillInodes(const fs::path& folder)
-{
-    for (int i = 0; i < 1000; ++i) {
-        const int fd = ::open(
-            (folder / ("filler-" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0)
-            break;
-        ::close(fd);
-    }
-}
-
 TEST(FileWriting, ReadOnlyFileSystemIsNotCreated)
 {
     TempFolder temp;
@@ -703,7 +634,7 @@ TEST(FileWriting, FullDisk)
     {
         const char* name;
         const char* options;
-        void (*fill)(const fs::path& folder);
+        std::vector<fs::path> (*fill)(const fs::path& folder);
         bool hardLinked;
         std::size_t newSize;
         bool newFile;

@@ -1,3 +1,4 @@
+#include "ActingAs.h"
 #include "FormFixture.h"
 #include "ModalDriver.h"
 #include "RandomGenerator.h"
@@ -12,7 +13,6 @@
 #include <map>
 #include <optional>
 #include <pwd.h>
-#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,37 +32,6 @@ bool canOpen(const QString& path)
     ::close(fd);
     return true;
 }
-
-// Root reads a file whatever its mode says, so a list of mode 000 is only unreadable to someone
-// else. This thread's file-system identity becomes nobody's for as long as this lives; that drops
-// root's right to override permissions for file access and leaves the rest of the process alone.
-class ActingAsNobody
-{
-public:
-    ActingAsNobody()
-    {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody)
-            return;
-        ::setfsgid(nobody->pw_gid);
-        ::setfsuid(nobody->pw_uid);
-        m_switched = true;
-    }
-    ~ActingAsNobody()
-    {
-        if (!m_switched)
-            return;
-        ::setfsuid(0);
-        ::setfsgid(0);
-    }
-    ActingAsNobody(const ActingAsNobody&) = delete;
-    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
-
-    bool switched() const { return m_switched; }
-
-private:
-    bool m_switched = false;
-};
 
 // A literal's bytes, NUL bytes inside included.
 template <std::size_t size> std::string bytes(const char (&literal)[size])
@@ -130,12 +99,15 @@ TEST_P(ListFault, IsReportedAndAppendsNothingUntilTheListIsWhole)
     form->Memo1->replaceText(QStringLiteral("前の行"));
     fault.make(list);
 
-    std::optional<ActingAsNobody> nobody;
+    // Root reads a file whatever its mode says, so a list of mode 000 is only unreadable to
+    // someone else: this thread acts as nobody while the key is typed.
+    std::optional<ActingAs> nobody;
     if (fault.needsNonRoot) {
         if (::geteuid() == 0) {
-            nobody.emplace();
-            if (!nobody->switched())
+            const passwd* account = ::getpwnam("nobody");
+            if (!account)
                 GTEST_SKIP() << "running as root and there is no user nobody to read as";
+            nobody.emplace(account->pw_uid, account->pw_gid);
         }
         if (canOpen(wordListPath(list)))
             GTEST_SKIP() << "this user reads a file of mode 000";
