@@ -110,10 +110,11 @@ struct Fixture
     void settle() { QCoreApplication::processEvents(); }
 };
 
+// Never destroyed: a widget must not outlive the application object, which main ends first.
 Fixture& fixture()
 {
-    static Fixture instance;
-    return instance;
+    static Fixture* instance = new Fixture;
+    return *instance;
 }
 
 void label(benchmark::State& state)

@@ -57,10 +57,11 @@ struct Fixture
     }
 };
 
+// Never destroyed: a widget must not outlive the application object, which main ends first.
 Fixture& fixture()
 {
-    static Fixture instance;
-    return instance;
+    static Fixture* instance = new Fixture;
+    return *instance;
 }
 
 // Times each run of the action, the preparation before it left out, and reports the median and
@@ -82,6 +83,8 @@ void measure(benchmark::State& state, const std::function<void()>& prepare,
     std::sort(times.begin(), times.end());
     state.counters["median_cpu_ms"] = times[times.size() / 2];
     state.counters["worst_cpu_ms"] = times.back();
+    state.counters["over_16_ms"] = static_cast<double>(
+        times.end() - std::upper_bound(times.begin(), times.end(), 16.0));
 }
 
 void wholeText(benchmark::State& state, void (*action)(TMemo&))

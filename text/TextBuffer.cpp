@@ -10,20 +10,14 @@ namespace nuruka {
 namespace {
 
 // Keeps an index of positions true across a replacement of [position, position + length): entries
-// in [first, last) go, later ones move by the change in length, and those found in the inserted
-// text come in at their place.
-template <typename Found>
+// in [first, last) go, later ones move by the change in length, and the inserted ones come in at
+// their place.
 void replaceIndexed(GrowingArray<std::size_t>& index, std::size_t first, std::size_t last,
-    std::size_t position, std::size_t length, std::u16string_view text, Found found)
+    std::size_t length, std::size_t insertedLength, std::span<const std::size_t> inserted)
 {
-    const std::size_t shift = text.size() - length; // modulo 2^64, as the sum wraps back
+    const std::size_t shift = insertedLength - length; // modulo 2^64, as the sum wraps back
     for (std::size_t entry = last; entry < index.size(); ++entry)
         index[entry] += shift;
-    std::vector<std::size_t> inserted;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (found(text[i]))
-            inserted.push_back(position + i);
-    }
     index.replace(first, last - first, inserted);
 }
 
@@ -66,15 +60,23 @@ void TextBuffer::replace(std::size_t position, std::size_t length, std::u16strin
             return std::upper_bound(first, last, value);
         },
         position, position + length);
-    replaceIndexed(m_lineStarts, firstStart, lastStart, position + 1, length, text,
-        [](char16_t unit) { return unit == u'\n'; });
     const auto [firstMarker, lastMarker] = firstAndLast(
         m_markers,
         [](auto first, auto last, std::size_t value) {
             return std::lower_bound(first, last, value);
         },
         position, position + length);
-    replaceIndexed(m_markers, firstMarker, lastMarker, position, length, text, sjis::isCodeMarker);
+    // One pass over the inserted text finds both its line breaks and its markers.
+    std::vector<std::size_t> lineStarts;
+    std::vector<std::size_t> markers;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            lineStarts.push_back(position + i + 1);
+        else if (sjis::isCodeMarker(text[i]))
+            markers.push_back(position + i);
+    }
+    replaceIndexed(m_lineStarts, firstStart, lastStart, length, text.size(), lineStarts);
+    replaceIndexed(m_markers, firstMarker, lastMarker, length, text.size(), markers);
 }
 
 std::size_t TextBuffer::lineEnd(std::size_t line) const

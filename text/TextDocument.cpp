@@ -35,10 +35,11 @@ void TextDocument::replace(
     // The removed units are copied once, for the step to undo when there is one; a text replaced
     // whole by a paste is the size of the whole text.
     std::u16string removed(m_buffer.text().substr(position, length));
+    // Line counts come from the index, which saves two passes over a large paste.
+    const std::size_t linesBefore = m_buffer.lineCount();
+    const std::size_t removedLines = m_buffer.lineOf(position + length) - m_buffer.lineOf(position);
     TextChange change { position, m_buffer.offsetOf(position), {}, text.size(),
-        m_buffer.lineOf(position),
-        static_cast<std::size_t>(std::count(removed.begin(), removed.end(), u'\n')),
-        static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) };
+        m_buffer.lineOf(position), removedLines, 0 };
     // A line break inserted at a line's end, as an appended line starts, leaves that line as it
     // was; on a line of millions of characters, laying it out again is the whole cost of a key.
     if (length == 0 && !text.empty() && text.front() == u'\n'
@@ -51,6 +52,7 @@ void TextDocument::replace(
         change.removed = removed;
     }
     m_buffer.replace(position, length, text);
+    change.insertedLines = m_buffer.lineCount() + removedLines - linesBefore;
     m_modified = true;
     if (m_listener)
         m_listener->textChanged(change);

@@ -1,6 +1,7 @@
 #include "TMemo.h"
 
 #include "Errors.h"
+#include "PastedText.h"
 #include "PrimarySelection.h"
 #include "QtText.h"
 #include "SjisCodec.h"
@@ -132,12 +133,12 @@ void TMemo::replaceSelection(const QString& text)
 {
     if (m_anchor == m_caret && text.isEmpty())
         return;
-    replaceRange(std::min(m_anchor, m_caret), selLength(), text);
+    replaceRange(std::min(m_anchor, m_caret), static_cast<std::size_t>(selLength()), viewOf(text));
 }
 
-void TMemo::replaceRange(std::size_t position, std::size_t length, const QString& text)
+void TMemo::replaceRange(std::size_t position, std::size_t length, std::u16string_view text)
 {
-    m_document.replace(position, length, viewOf(text), nuruka::TextDocument::Undo::Record);
+    m_document.replace(position, length, text, nuruka::TextDocument::Undo::Record);
     const std::size_t end = position + static_cast<std::size_t>(text.size());
     setCaretAndAnchor(end, end);
     ensureCursorVisible();
@@ -191,9 +192,8 @@ void TMemo::pasteFromClipboard()
     const QString clipboard = QGuiApplication::clipboard()->text();
     if (clipboard.isEmpty())
         return;
-    QString text = nuruka::toQString(nuruka::sjis::fromOutside(nuruka::toU16(clipboard)));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    replaceSelection(text);
+    replaceRange(std::min(m_anchor, m_caret), static_cast<std::size_t>(selLength()),
+        nuruka::pastedText(viewOf(clipboard)));
 }
 
 void TMemo::setScrollBars(ScrollBars scrollBars)

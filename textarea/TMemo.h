@@ -55,7 +55,7 @@ public:
     // The text between two positions as it is seen outside, without code markers.
     QString textBetween(std::size_t start, std::size_t end) const;
     // An edit that undo can take back; the caret ends after the new text, in view.
-    void replaceRange(std::size_t position, std::size_t length, const QString& text);
+    void replaceRange(std::size_t position, std::size_t length, std::u16string_view text);
 
     int selStart() const;
     int selLength() const;

@@ -1,5 +1,6 @@
 #include "TMemoAccessible.h"
 
+#include "PastedText.h"
 #include "QtText.h"
 #include "SjisCodec.h"
 #include "TMemo.h"
@@ -264,7 +265,5 @@ void TMemoAccessible::replaceText(int startOffset, int endOffset, const QString&
     // Text from assistive technology comes from outside, like a paste.
     const std::size_t start = positionOf(startOffset);
     const std::size_t end = std::max(start, positionOf(endOffset));
-    QString kept = nuruka::toQString(nuruka::sjis::fromOutside(nuruka::toU16(text)));
-    kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    memo().replaceRange(start, end - start, kept);
+    memo().replaceRange(start, end - start, nuruka::pastedText(nuruka::toU16(text)));
 }

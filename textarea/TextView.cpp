@@ -90,14 +90,21 @@ void TextView::textAssigned()
 
 void TextView::measureWidest()
 {
-    // The scroll bar starts at the width of the line with the most characters and grows as wider
-    // lines are measured.
-    std::size_t longest = 0;
-    for (std::size_t line = 1; line < m_buffer.lineCount(); ++line) {
+    m_widest = 0;
+    measureLongest(0, m_buffer.lineCount() - 1);
+}
+
+void TextView::measureLongest(std::size_t firstLine, std::size_t lastLine)
+{
+    // The scroll bar takes the width of the line with the most characters and grows as the caret
+    // reaches wider lines; measuring every line of a large text would cost a pass over its
+    // characters.
+    lastLine = std::min(lastLine, m_buffer.lineCount() - 1);
+    std::size_t longest = firstLine;
+    for (std::size_t line = firstLine + 1; line <= lastLine; ++line) {
         if (m_buffer.lineLength(line) > m_buffer.lineLength(longest))
             longest = line;
     }
-    m_widest = 0;
     measureLines(longest, longest);
 }
 
@@ -115,7 +122,7 @@ void TextView::textReplaced(
     }
     m_longLines = std::move(kept);
     findLongLines(firstLine, firstLine + insertedLines);
-    measureLines(firstLine, firstLine + insertedLines);
+    measureLongest(firstLine, firstLine + insertedLines);
     if (m_top.block >= blockCount())
         m_top = { blockCount() - 1, 0 };
 }

@@ -113,6 +113,7 @@ private:
     std::size_t positionInRow(Row row, double x);
     void measureLines(std::size_t firstLine, std::size_t lastLine);
     void measureWidest();
+    void measureLongest(std::size_t firstLine, std::size_t lastLine);
     void dropLayoutsFrom(std::size_t line);
     void trimLayouts();
 
