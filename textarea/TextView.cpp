@@ -10,9 +10,6 @@
 
 namespace {
 
-// Pieces are long enough that an ordinary line is one piece, and short enough that shaping one is
-// quick.
-constexpr std::size_t segmentLength = 4096;
 constexpr int margin = 4;
 // Laid-out pieces kept beyond those on screen, so that scrolling back does not shape them again.
 constexpr std::size_t layoutsKept = 200;
@@ -39,8 +36,11 @@ QString shownText(std::u16string_view text)
 
 } // namespace
 
+using nuruka::LineSegment;
+
 TextView::TextView(const nuruka::TextBuffer& buffer)
     : m_buffer(buffer)
+    , m_segments(buffer)
 { }
 
 void TextView::setFont(const QFont& font)
@@ -133,8 +133,8 @@ void TextView::findLongLines(std::size_t firstLine, std::size_t lastLine)
 {
     std::vector<std::pair<std::size_t, std::size_t>> found;
     for (std::size_t line = firstLine; line <= lastLine && line < m_buffer.lineCount(); ++line) {
-        if (segmentCount(line) > 1)
-            found.emplace_back(line, segmentCount(line) - 1);
+        if (m_segments.count(line) > 1)
+            found.emplace_back(line, m_segments.count(line) - 1);
     }
     if (found.empty())
         return;
@@ -164,39 +164,6 @@ void TextView::trimLayouts()
         m_layouts.clear();
 }
 
-std::size_t TextView::segmentCount(std::size_t line) const
-{
-    const std::size_t length = m_buffer.lineLength(line);
-    return length <= segmentLength ? 1 : (length + segmentLength - 1) / segmentLength;
-}
-
-std::size_t TextView::segmentStart(std::size_t line, std::size_t index) const
-{
-    const std::size_t start = m_buffer.lineStart(line);
-    return index == 0
-        ? start
-        : nuruka::boundaries::characterStart(m_buffer.text(), start + index * segmentLength);
-}
-
-std::size_t TextView::segmentEnd(std::size_t line, std::size_t index) const
-{
-    return index + 1 < segmentCount(line) ? segmentStart(line, index + 1) : m_buffer.lineEnd(line);
-}
-
-TextView::Segment TextView::segmentOf(std::size_t position) const
-{
-    const std::size_t line = m_buffer.lineOf(position);
-    const std::size_t count = segmentCount(line);
-    if (count == 1)
-        return { line, 0 };
-    std::size_t index = std::min((position - m_buffer.lineStart(line)) / segmentLength, count - 1);
-    if (index > 0 && position < segmentStart(line, index))
-        --index;
-    else if (index + 1 < count && position >= segmentStart(line, index + 1))
-        ++index;
-    return { line, index };
-}
-
 std::size_t TextView::blockCount() const
 {
     std::size_t count = m_buffer.lineCount();
@@ -207,7 +174,7 @@ std::size_t TextView::blockCount() const
     return count;
 }
 
-TextView::Segment TextView::segmentOfBlock(std::size_t block) const
+LineSegment TextView::segmentOfBlock(std::size_t block) const
 {
     if (m_wrapping == Wrapping::None)
         return { block, 0 };
@@ -223,7 +190,7 @@ TextView::Segment TextView::segmentOfBlock(std::size_t block) const
     return { block - extraBefore, 0 };
 }
 
-std::size_t TextView::blockOf(Segment segment) const
+std::size_t TextView::blockOf(LineSegment segment) const
 {
     if (m_wrapping == Wrapping::None)
         return segment.line;
@@ -236,23 +203,22 @@ std::size_t TextView::blockOf(Segment segment) const
     return block;
 }
 
-int TextView::localPosition(Segment segment, std::size_t position) const
+int TextView::localPosition(LineSegment segment, std::size_t position) const
 {
-    int local = static_cast<int>(position - segmentStart(segment.line, segment.index));
+    int local = static_cast<int>(position - m_segments.start(segment));
     if (hasPreedit() && position > m_preedit.position
-        && segmentOf(m_preedit.position).line == segment.line
-        && segmentOf(m_preedit.position).index == segment.index)
+        && m_segments.segmentOf(m_preedit.position) == segment)
         local += static_cast<int>(m_preedit.text.size());
     return local;
 }
 
-QTextLayout& TextView::layout(Segment segment)
+QTextLayout& TextView::layout(LineSegment segment)
 {
-    auto& slot = m_layouts[{ segment.line, segment.index }];
+    auto& slot = m_layouts[segment];
     if (slot)
         return *slot;
-    const std::size_t start = segmentStart(segment.line, segment.index);
-    const std::size_t end = segmentEnd(segment.line, segment.index);
+    const std::size_t start = m_segments.start(segment);
+    const std::size_t end = m_segments.end(segment);
     slot = std::make_unique<QTextLayout>(
         shownText(m_buffer.text().substr(start, end - start)), m_font);
     QTextOption option;
@@ -260,16 +226,13 @@ QTextLayout& TextView::layout(Segment segment)
                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
     slot->setTextOption(option);
     slot->setCacheEnabled(true);
-    if (hasPreedit()) {
-        const Segment holder = segmentOf(m_preedit.position);
-        if (holder.line == segment.line && holder.index == segment.index) {
-            const int at = static_cast<int>(m_preedit.position - start);
-            slot->setPreeditArea(at, m_preedit.text);
-            QList<QTextLayout::FormatRange> formats = m_preedit.formats;
-            for (QTextLayout::FormatRange& format : formats)
-                format.start += at;
-            slot->setFormats(formats);
-        }
+    if (hasPreedit() && m_segments.segmentOf(m_preedit.position) == segment) {
+        const int at = static_cast<int>(m_preedit.position - start);
+        slot->setPreeditArea(at, m_preedit.text);
+        QList<QTextLayout::FormatRange> formats = m_preedit.formats;
+        for (QTextLayout::FormatRange& format : formats)
+            format.start += at;
+        slot->setFormats(formats);
     }
     const double width = m_wrapping == Wrapping::None
         ? unlimitedWidth
@@ -317,7 +280,7 @@ bool TextView::stepRow(Row& row, int direction)
 
 TextView::Row TextView::rowOf(std::size_t position)
 {
-    const Segment segment = segmentOf(position);
+    const LineSegment segment = m_segments.segmentOf(position);
     if (m_wrapping == Wrapping::None)
         return { segment.line, 0 };
     const QTextLine line = layout(segment).lineForTextPosition(localPosition(segment, position));
@@ -374,27 +337,28 @@ const std::vector<double>& TextView::segmentOffsets(std::size_t line)
 {
     std::vector<double>& offsets = m_offsets[line];
     if (offsets.empty()) {
-        const std::size_t count = segmentCount(line);
+        const std::size_t count = m_segments.count(line);
         offsets.assign(count + 1, 0);
         for (std::size_t index = 0; index < count; ++index) {
-            const std::size_t start = segmentStart(line, index);
+            const std::size_t start = m_segments.start({ line, index });
             offsets[index + 1] = offsets[index]
-                + m_advances.width(m_buffer.text().substr(start, segmentEnd(line, index) - start));
+                + m_advances.width(
+                    m_buffer.text().substr(start, m_segments.end({ line, index }) - start));
         }
     }
     return offsets;
 }
 
-double TextView::segmentX(Segment segment)
+double TextView::segmentX(LineSegment segment)
 {
-    if (m_wrapping == Wrapping::AtRightEdge || segmentCount(segment.line) == 1)
+    if (m_wrapping == Wrapping::AtRightEdge || m_segments.count(segment.line) == 1)
         return 0;
     return segmentOffsets(segment.line)[segment.index];
 }
 
 double TextView::contentX(std::size_t position)
 {
-    const Segment segment = segmentOf(position);
+    const LineSegment segment = m_segments.segmentOf(position);
     int local = localPosition(segment, position);
     if (hasPreedit() && position == m_preedit.position)
         local += m_preedit.caret;
@@ -437,9 +401,9 @@ void TextView::ensureVisible(std::size_t position)
 
 std::size_t TextView::positionInRow(Row row, double x)
 {
-    Segment segment = segmentOfBlock(row.block);
+    LineSegment segment = segmentOfBlock(row.block);
     int rowInLayout = row.row;
-    if (m_wrapping == Wrapping::None && segmentCount(segment.line) > 1) {
+    if (m_wrapping == Wrapping::None && m_segments.count(segment.line) > 1) {
         const std::vector<double>& offsets = segmentOffsets(segment.line);
         const auto after = std::upper_bound(offsets.begin(), offsets.end() - 1, x);
         segment.index = after == offsets.begin() ? 0 : after - offsets.begin() - 1;
@@ -447,8 +411,8 @@ std::size_t TextView::positionInRow(Row row, double x)
         rowInLayout = 0;
     }
     const QTextLine line = layout(segment).lineAt(rowInLayout);
-    const std::size_t start = segmentStart(segment.line, segment.index);
-    const std::size_t end = segmentEnd(segment.line, segment.index);
+    const std::size_t start = m_segments.start(segment);
+    const std::size_t end = m_segments.end(segment);
     std::size_t position = start + (line.isValid() ? line.xToCursor(x) : 0);
     return nuruka::boundaries::characterStart(m_buffer.text(), std::min(position, end));
 }
@@ -472,14 +436,14 @@ std::size_t TextView::positionRowsAway(std::size_t position, int rows, double x)
 
 std::pair<std::size_t, std::size_t> TextView::rowBounds(std::size_t position)
 {
-    const Segment segment = segmentOf(position);
+    const LineSegment segment = m_segments.segmentOf(position);
     if (m_wrapping == Wrapping::None)
         return { m_buffer.lineStart(segment.line), m_buffer.lineEnd(segment.line) };
     const QTextLayout& shaped = layout(segment);
     const QTextLine line = shaped.lineForTextPosition(localPosition(segment, position));
-    const std::size_t start = segmentStart(segment.line, segment.index);
+    const std::size_t start = m_segments.start(segment);
     std::size_t end = start + line.textStart() + line.textLength();
-    end = std::min(end, segmentEnd(segment.line, segment.index));
+    end = std::min(end, m_segments.end(segment));
     // The end of a row that wraps is the start of the next, where the caret would be drawn; End
     // stops before the row's last character instead, so that the caret stays on the row.
     if (line.lineNumber() + 1 < shaped.lineCount() && end > start + line.textStart())
@@ -494,10 +458,10 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
     QTextCharFormat selected;
     selected.setBackground(painting.highlight);
     selected.setForeground(painting.highlightedText);
-    const auto draw = [&](Segment segment, QPointF origin) {
+    const auto draw = [&](LineSegment segment, QPointF origin) {
         QTextLayout& shaped = layout(segment);
-        const std::size_t start = segmentStart(segment.line, segment.index);
-        const std::size_t end = segmentEnd(segment.line, segment.index);
+        const std::size_t start = m_segments.start(segment);
+        const std::size_t end = m_segments.end(segment);
         QList<QTextLayout::FormatRange> selections;
         const std::size_t from = std::max(painting.selectionStart, start);
         const std::size_t to = std::min(painting.selectionEnd, end);
@@ -514,7 +478,7 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
                 break;
             if (y + m_rowHeight < clip.top())
                 continue;
-            if (segmentCount(line) == 1) {
+            if (m_segments.count(line) == 1) {
                 draw({ line, 0 }, QPointF(margin - m_horizontalOffset, y));
                 continue;
             }
@@ -530,7 +494,7 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
     } else {
         double y = margin - static_cast<double>(m_top.row) * m_rowHeight;
         for (std::size_t block = m_top.block; block < blockCount() && y <= clip.bottom(); ++block) {
-            const Segment segment = segmentOfBlock(block);
+            const LineSegment segment = segmentOfBlock(block);
             const double height = static_cast<double>(layout(segment).lineCount()) * m_rowHeight;
             if (y + height >= clip.top())
                 draw(segment, QPointF(margin, y));

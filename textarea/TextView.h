@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CharacterAdvances.h"
+#include "LineSegments.h"
 #include "TextBuffer.h"
 
 #include <QColor>
@@ -88,28 +89,18 @@ private:
         int row = 0;
         auto operator<=>(const Row&) const = default;
     };
-    struct Segment
-    {
-        std::size_t line = 0;
-        std::size_t index = 0;
-    };
-
-    std::size_t segmentCount(std::size_t line) const;
-    std::size_t segmentStart(std::size_t line, std::size_t index) const;
-    std::size_t segmentEnd(std::size_t line, std::size_t index) const;
-    Segment segmentOf(std::size_t position) const;
-    Segment segmentOfBlock(std::size_t block) const;
-    std::size_t blockOf(Segment segment) const;
+    nuruka::LineSegment segmentOfBlock(std::size_t block) const;
+    std::size_t blockOf(nuruka::LineSegment segment) const;
     void findLongLines(std::size_t firstLine, std::size_t lastLine);
 
-    QTextLayout& layout(Segment segment);
+    QTextLayout& layout(nuruka::LineSegment segment);
     int rowCount(std::size_t block);
     bool stepRow(Row& row, int direction);
     Row rowOf(std::size_t position);
     int rowsBetween(Row from, Row to, int limit);
-    int localPosition(Segment segment, std::size_t position) const;
+    int localPosition(nuruka::LineSegment segment, std::size_t position) const;
     const std::vector<double>& segmentOffsets(std::size_t line);
-    double segmentX(Segment segment);
+    double segmentX(nuruka::LineSegment segment);
     std::size_t positionInRow(Row row, double x);
     void measureLines(std::size_t firstLine, std::size_t lastLine);
     void measureWidest();
@@ -117,6 +108,7 @@ private:
     void trimLayouts();
 
     const nuruka::TextBuffer& m_buffer;
+    nuruka::LineSegments m_segments;
     QFont m_font;
     CharacterAdvances m_advances;
     int m_rowHeight = 1;
@@ -128,6 +120,6 @@ private:
     Preedit m_preedit;
     // Lines cut into more than one piece, with the number of extra pieces each brings.
     std::vector<std::pair<std::size_t, std::size_t>> m_longLines;
-    std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<QTextLayout>> m_layouts;
+    std::map<nuruka::LineSegment, std::unique_ptr<QTextLayout>> m_layouts;
     std::map<std::size_t, std::vector<double>> m_offsets;
 };
