@@ -1,61 +1,23 @@
 #include "TextView.h"
 
-#include "SjisCodec.h"
 #include "TextBoundaries.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr int margin = 4;
-// Laid-out pieces kept beyond those on screen, so that scrolling back does not shape them again.
-constexpr std::size_t layoutsKept = 200;
-// Without wrapping each piece is a single line, wide enough for any piece.
-constexpr double unlimitedWidth = 16'000'000;
-
-// The text as drawn: a NUL shows as its visible symbol, and a code marker as a character that
-// takes no room and changes nothing, since fonts may give the marker's variation a glyph of its
-// own.
-QString shownText(std::u16string_view text)
-{
-    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* out = shown.data();
-    for (const char16_t unit : text) {
-        if (unit == 0)
-            *out++ = QChar(0x2400);
-        else if (nuruka::sjis::isCodeMarker(unit))
-            *out++ = QChar(0x200C);
-        else
-            *out++ = QChar(unit);
-    }
-    return shown;
-}
-
-} // namespace
 
 using nuruka::LineSegment;
 
 TextView::TextView(const nuruka::TextBuffer& buffer)
     : m_buffer(buffer)
     , m_segments(buffer)
+    , m_layouts(buffer, m_segments)
 { }
 
 void TextView::setFont(const QFont& font)
 {
-    m_font = font;
     m_advances.setFont(font);
-    // Rows are as tall as a row that mixes the font with the Japanese fallback it is likely to use.
-    QTextLayout sample(QStringLiteral("Ag日本語あ"), font);
-    sample.beginLayout();
-    QTextLine line = sample.createLine();
-    line.setLineWidth(unlimitedWidth);
-    sample.endLayout();
-    m_rowHeight = std::max(
-        1, static_cast<int>(std::ceil(std::max(line.height(), QFontMetricsF(font).lineSpacing()))));
-    m_layouts.clear();
+    m_layouts.setFont(font);
     m_offsets.clear();
     measureWidest();
 }
@@ -63,18 +25,26 @@ void TextView::setFont(const QFont& font)
 void TextView::setWrapping(Wrapping wrapping)
 {
     m_wrapping = wrapping;
-    m_layouts.clear();
+    m_layouts.setWrapWidth(wrapWidth());
     m_top = {};
     m_horizontalOffset = 0;
 }
 
 void TextView::setViewportSize(QSize size)
 {
-    if (m_wrapping == Wrapping::AtRightEdge && size.width() != m_viewport.width()) {
-        m_layouts.clear();
+    const bool rewrap = m_wrapping == Wrapping::AtRightEdge && size.width() != m_viewport.width();
+    m_viewport = size;
+    if (rewrap) {
+        m_layouts.setWrapWidth(wrapWidth());
         m_top.row = 0;
     }
-    m_viewport = size;
+}
+
+std::optional<double> TextView::wrapWidth() const
+{
+    if (m_wrapping == Wrapping::None)
+        return std::nullopt;
+    return std::max(1, m_viewport.width() - 2 * margin);
 }
 
 void TextView::textAssigned()
@@ -104,7 +74,8 @@ void TextView::measureWidest()
 void TextView::textReplaced(
     std::size_t firstLine, std::size_t removedLines, std::size_t insertedLines)
 {
-    dropLayoutsFrom(firstLine);
+    m_layouts.dropFrom(firstLine);
+    m_offsets.erase(m_offsets.lower_bound(firstLine), m_offsets.end());
     const std::size_t lastRemoved = firstLine + removedLines;
     std::vector<std::pair<std::size_t, std::size_t>> kept;
     for (const auto& [line, extra] : m_longLines) {
@@ -122,11 +93,7 @@ void TextView::textReplaced(
 
 void TextView::setPreedit(Preedit preedit)
 {
-    const std::size_t before = m_buffer.lineOf(m_preedit.position);
-    const std::size_t after = m_buffer.lineOf(preedit.position);
-    m_preedit = std::move(preedit);
-    for (const std::size_t line : { before, after })
-        m_layouts.erase(m_layouts.lower_bound({ line, 0 }), m_layouts.lower_bound({ line + 1, 0 }));
+    m_layouts.setPreedit(std::move(preedit));
 }
 
 void TextView::findLongLines(std::size_t firstLine, std::size_t lastLine)
@@ -150,18 +117,6 @@ void TextView::measureLines(std::size_t firstLine, std::size_t lastLine)
         m_widest = std::max(m_widest,
             m_advances.width(m_buffer.text().substr(start, m_buffer.lineEnd(line) - start)));
     }
-}
-
-void TextView::dropLayoutsFrom(std::size_t line)
-{
-    m_layouts.erase(m_layouts.lower_bound({ line, 0 }), m_layouts.end());
-    m_offsets.erase(m_offsets.lower_bound(line), m_offsets.end());
-}
-
-void TextView::trimLayouts()
-{
-    if (m_layouts.size() > layoutsKept)
-        m_layouts.clear();
 }
 
 std::size_t TextView::blockCount() const
@@ -205,54 +160,19 @@ std::size_t TextView::blockOf(LineSegment segment) const
 
 int TextView::localPosition(LineSegment segment, std::size_t position) const
 {
+    const Preedit& preedit = m_layouts.preedit();
     int local = static_cast<int>(position - m_segments.start(segment));
-    if (hasPreedit() && position > m_preedit.position
-        && m_segments.segmentOf(m_preedit.position) == segment)
-        local += static_cast<int>(m_preedit.text.size());
+    if (hasPreedit() && position > preedit.position
+        && m_segments.segmentOf(preedit.position) == segment)
+        local += static_cast<int>(preedit.text.size());
     return local;
-}
-
-QTextLayout& TextView::layout(LineSegment segment)
-{
-    auto& slot = m_layouts[segment];
-    if (slot)
-        return *slot;
-    const std::size_t start = m_segments.start(segment);
-    const std::size_t end = m_segments.end(segment);
-    slot = std::make_unique<QTextLayout>(
-        shownText(m_buffer.text().substr(start, end - start)), m_font);
-    QTextOption option;
-    option.setWrapMode(m_wrapping == Wrapping::None ? QTextOption::NoWrap
-                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    slot->setTextOption(option);
-    slot->setCacheEnabled(true);
-    if (hasPreedit() && m_segments.segmentOf(m_preedit.position) == segment) {
-        const int at = static_cast<int>(m_preedit.position - start);
-        slot->setPreeditArea(at, m_preedit.text);
-        QList<QTextLayout::FormatRange> formats = m_preedit.formats;
-        for (QTextLayout::FormatRange& format : formats)
-            format.start += at;
-        slot->setFormats(formats);
-    }
-    const double width = m_wrapping == Wrapping::None
-        ? unlimitedWidth
-        : std::max(1, m_viewport.width() - 2 * margin);
-    slot->beginLayout();
-    for (int row = 0;; ++row) {
-        QTextLine line = slot->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, row * m_rowHeight));
-    }
-    slot->endLayout();
-    return *slot;
 }
 
 int TextView::rowCount(std::size_t block)
 {
-    return m_wrapping == Wrapping::None ? 1
-                                        : std::max(1, layout(segmentOfBlock(block)).lineCount());
+    return m_wrapping == Wrapping::None
+        ? 1
+        : std::max(1, m_layouts.layout(segmentOfBlock(block)).lineCount());
 }
 
 bool TextView::stepRow(Row& row, int direction)
@@ -283,7 +203,8 @@ TextView::Row TextView::rowOf(std::size_t position)
     const LineSegment segment = m_segments.segmentOf(position);
     if (m_wrapping == Wrapping::None)
         return { segment.line, 0 };
-    const QTextLine line = layout(segment).lineForTextPosition(localPosition(segment, position));
+    const QTextLine line
+        = m_layouts.layout(segment).lineForTextPosition(localPosition(segment, position));
     return { blockOf(segment), line.isValid() ? line.lineNumber() : 0 };
 }
 
@@ -299,7 +220,7 @@ int TextView::rowsBetween(Row from, Row to, int limit)
 
 int TextView::pageRows() const
 {
-    return std::max(1, (m_viewport.height() - margin) / m_rowHeight);
+    return std::max(1, (m_viewport.height() - margin) / rowHeight());
 }
 
 void TextView::setTopBlock(std::size_t block)
@@ -360,9 +281,10 @@ double TextView::contentX(std::size_t position)
 {
     const LineSegment segment = m_segments.segmentOf(position);
     int local = localPosition(segment, position);
-    if (hasPreedit() && position == m_preedit.position)
-        local += m_preedit.caret;
-    const QTextLayout& shaped = layout(segment);
+    const Preedit& preedit = m_layouts.preedit();
+    if (hasPreedit() && position == preedit.position)
+        local += preedit.caret;
+    const QTextLayout& shaped = m_layouts.layout(segment);
     const QTextLine line = shaped.lineForTextPosition(local);
     return segmentX(segment) + (line.isValid() ? line.cursorToX(local) : 0);
 }
@@ -372,11 +294,11 @@ QRectF TextView::caretRect(std::size_t position)
     const Row row = rowOf(position);
     double y;
     if (row < m_top)
-        y = -2.0 * m_rowHeight;
+        y = -2.0 * rowHeight();
     else
-        y = margin + static_cast<double>(rowsBetween(m_top, row, pageRows() + 1)) * m_rowHeight;
+        y = margin + static_cast<double>(rowsBetween(m_top, row, pageRows() + 1)) * rowHeight();
     const double x = margin + contentX(position) - m_horizontalOffset;
-    return QRectF(x, y, 1, m_rowHeight);
+    return QRectF(x, y, 1, rowHeight());
 }
 
 void TextView::ensureVisible(std::size_t position)
@@ -410,7 +332,7 @@ std::size_t TextView::positionInRow(Row row, double x)
         x -= offsets[segment.index];
         rowInLayout = 0;
     }
-    const QTextLine line = layout(segment).lineAt(rowInLayout);
+    const QTextLine line = m_layouts.layout(segment).lineAt(rowInLayout);
     const std::size_t start = m_segments.start(segment);
     const std::size_t end = m_segments.end(segment);
     std::size_t position = start + (line.isValid() ? line.xToCursor(x) : 0);
@@ -420,7 +342,7 @@ std::size_t TextView::positionInRow(Row row, double x)
 std::size_t TextView::positionAt(QPointF point)
 {
     Row row = m_top;
-    const int rows = static_cast<int>(std::floor((point.y() - margin) / m_rowHeight));
+    const int rows = static_cast<int>(std::floor((point.y() - margin) / rowHeight()));
     for (int i = 0; i < rows && stepRow(row, 1); ++i) { }
     for (int i = 0; i > rows && stepRow(row, -1); --i) { }
     return positionInRow(row, point.x() - margin + m_horizontalOffset);
@@ -439,7 +361,7 @@ std::pair<std::size_t, std::size_t> TextView::rowBounds(std::size_t position)
     const LineSegment segment = m_segments.segmentOf(position);
     if (m_wrapping == Wrapping::None)
         return { m_buffer.lineStart(segment.line), m_buffer.lineEnd(segment.line) };
-    const QTextLayout& shaped = layout(segment);
+    const QTextLayout& shaped = m_layouts.layout(segment);
     const QTextLine line = shaped.lineForTextPosition(localPosition(segment, position));
     const std::size_t start = m_segments.start(segment);
     std::size_t end = start + line.textStart() + line.textLength();
@@ -453,13 +375,13 @@ std::pair<std::size_t, std::size_t> TextView::rowBounds(std::size_t position)
 
 void TextView::paint(QPainter& painter, const QRect& clip, const Painting& painting)
 {
-    trimLayouts();
+    m_layouts.trim();
     painter.setPen(painting.textColor);
     QTextCharFormat selected;
     selected.setBackground(painting.highlight);
     selected.setForeground(painting.highlightedText);
     const auto draw = [&](LineSegment segment, QPointF origin) {
-        QTextLayout& shaped = layout(segment);
+        QTextLayout& shaped = m_layouts.layout(segment);
         const std::size_t start = m_segments.start(segment);
         const std::size_t end = m_segments.end(segment);
         QList<QTextLayout::FormatRange> selections;
@@ -473,10 +395,10 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
     };
     if (m_wrapping == Wrapping::None) {
         for (std::size_t line = m_top.block; line < m_buffer.lineCount(); ++line) {
-            const double y = margin + static_cast<double>(line - m_top.block) * m_rowHeight;
+            const double y = margin + static_cast<double>(line - m_top.block) * rowHeight();
             if (y > clip.bottom())
                 break;
-            if (y + m_rowHeight < clip.top())
+            if (y + rowHeight() < clip.top())
                 continue;
             if (m_segments.count(line) == 1) {
                 draw({ line, 0 }, QPointF(margin - m_horizontalOffset, y));
@@ -492,10 +414,11 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
                 draw({ line, index }, QPointF(margin + offsets[index] - m_horizontalOffset, y));
         }
     } else {
-        double y = margin - static_cast<double>(m_top.row) * m_rowHeight;
+        double y = margin - static_cast<double>(m_top.row) * rowHeight();
         for (std::size_t block = m_top.block; block < blockCount() && y <= clip.bottom(); ++block) {
             const LineSegment segment = segmentOfBlock(block);
-            const double height = static_cast<double>(layout(segment).lineCount()) * m_rowHeight;
+            const double height
+                = static_cast<double>(m_layouts.layout(segment).lineCount()) * rowHeight();
             if (y + height >= clip.top())
                 draw(segment, QPointF(margin, y));
             y += height;
