@@ -6,6 +6,7 @@
 #include "TextLayoutCache.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QSize>
 #include <map>
@@ -77,6 +78,7 @@ public:
     void paint(QPainter& painter, const QRect& clip, const Painting& painting);
 
 private:
+    // Room left between the viewport's edges and the text.
     static constexpr int margin = 4;
 
     struct Row
@@ -85,6 +87,7 @@ private:
         int row = 0;
         auto operator<=>(const Row&) const = default;
     };
+
     nuruka::LineSegment segmentOfBlock(std::size_t block) const;
     std::size_t blockOf(nuruka::LineSegment segment) const;
     void findLongLines(std::size_t firstLine, std::size_t lastLine);
@@ -110,7 +113,7 @@ private:
     Row m_top;
     int m_horizontalOffset = 0;
     double m_widest = 0;
-    // Lines cut into more than one piece, with the number of extra pieces each brings.
+    // Lines cut into more than one segment, with the number of extra segments each brings.
     std::vector<std::pair<std::size_t, std::size_t>> m_longLines;
     std::map<std::size_t, std::vector<double>> m_offsets;
 };
