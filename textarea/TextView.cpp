@@ -1,61 +1,22 @@
 #include "TextView.h"
 
-#include "SjisCodec.h"
 #include "TextBoundaries.h"
 
-#include <QFontMetricsF>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Pieces are long enough that an ordinary line is one piece, and short enough that shaping one is
-// quick.
-constexpr std::size_t segmentLength = 4096;
-constexpr int margin = 4;
-// Laid-out pieces kept beyond those on screen, so that scrolling back does not shape them again.
-constexpr std::size_t layoutsKept = 200;
-// Without wrapping each piece is a single line, wide enough for any piece.
-constexpr double unlimitedWidth = 16'000'000;
-
-// The text as drawn: a NUL shows as its visible symbol, and a code marker as a character that
-// takes no room and changes nothing, since fonts may give the marker's variation a glyph of its
-// own.
-QString shownText(std::u16string_view text)
-{
-    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* out = shown.data();
-    for (const char16_t unit : text) {
-        if (unit == 0)
-            *out++ = QChar(0x2400);
-        else if (nuruka::sjis::isCodeMarker(unit))
-            *out++ = QChar(0x200C);
-        else
-            *out++ = QChar(unit);
-    }
-    return shown;
-}
-
-} // namespace
+using nuruka::LineSegment;
 
 TextView::TextView(const nuruka::TextBuffer& buffer)
     : m_buffer(buffer)
+    , m_segments(buffer)
+    , m_layouts(buffer, m_segments)
 { }
 
 void TextView::setFont(const QFont& font)
 {
-    m_font = font;
     m_advances.setFont(font);
-    // Rows are as tall as a row that mixes the font with the Japanese fallback it is likely to use.
-    QTextLayout sample(QStringLiteral("Ag日本語あ"), font);
-    sample.beginLayout();
-    QTextLine line = sample.createLine();
-    line.setLineWidth(unlimitedWidth);
-    sample.endLayout();
-    m_rowHeight = std::max(
-        1, static_cast<int>(std::ceil(std::max(line.height(), QFontMetricsF(font).lineSpacing()))));
-    m_layouts.clear();
+    m_layouts.setFont(font);
     m_offsets.clear();
     measureWidest();
 }
@@ -63,18 +24,26 @@ void TextView::setFont(const QFont& font)
 void TextView::setWrapping(Wrapping wrapping)
 {
     m_wrapping = wrapping;
-    m_layouts.clear();
+    m_layouts.setWrapWidth(wrapWidth());
     m_top = {};
     m_horizontalOffset = 0;
 }
 
 void TextView::setViewportSize(QSize size)
 {
-    if (m_wrapping == Wrapping::AtRightEdge && size.width() != m_viewport.width()) {
-        m_layouts.clear();
+    const bool rewrap = m_wrapping == Wrapping::AtRightEdge && size.width() != m_viewport.width();
+    m_viewport = size;
+    if (rewrap) {
+        m_layouts.setWrapWidth(wrapWidth());
         m_top.row = 0;
     }
-    m_viewport = size;
+}
+
+std::optional<double> TextView::wrapWidth() const
+{
+    if (m_wrapping == Wrapping::None)
+        return std::nullopt;
+    return std::max(1, m_viewport.width() - 2 * margin);
 }
 
 void TextView::textAssigned()
@@ -111,7 +80,8 @@ void TextView::measureLongest(std::size_t firstLine, std::size_t lastLine)
 void TextView::textReplaced(
     std::size_t firstLine, std::size_t removedLines, std::size_t insertedLines)
 {
-    dropLayoutsFrom(firstLine);
+    m_layouts.dropFrom(firstLine);
+    m_offsets.erase(m_offsets.lower_bound(firstLine), m_offsets.end());
     const std::size_t lastRemoved = firstLine + removedLines;
     std::vector<std::pair<std::size_t, std::size_t>> kept;
     for (const auto& [line, extra] : m_longLines) {
@@ -129,19 +99,15 @@ void TextView::textReplaced(
 
 void TextView::setPreedit(Preedit preedit)
 {
-    const std::size_t before = m_buffer.lineOf(m_preedit.position);
-    const std::size_t after = m_buffer.lineOf(preedit.position);
-    m_preedit = std::move(preedit);
-    for (const std::size_t line : { before, after })
-        m_layouts.erase(m_layouts.lower_bound({ line, 0 }), m_layouts.lower_bound({ line + 1, 0 }));
+    m_layouts.setPreedit(std::move(preedit));
 }
 
 void TextView::findLongLines(std::size_t firstLine, std::size_t lastLine)
 {
     std::vector<std::pair<std::size_t, std::size_t>> found;
     for (std::size_t line = firstLine; line <= lastLine && line < m_buffer.lineCount(); ++line) {
-        if (segmentCount(line) > 1)
-            found.emplace_back(line, segmentCount(line) - 1);
+        if (m_segments.count(line) > 1)
+            found.emplace_back(line, m_segments.count(line) - 1);
     }
     if (found.empty())
         return;
@@ -159,51 +125,6 @@ void TextView::measureLines(std::size_t firstLine, std::size_t lastLine)
     }
 }
 
-void TextView::dropLayoutsFrom(std::size_t line)
-{
-    m_layouts.erase(m_layouts.lower_bound({ line, 0 }), m_layouts.end());
-    m_offsets.erase(m_offsets.lower_bound(line), m_offsets.end());
-}
-
-void TextView::trimLayouts()
-{
-    if (m_layouts.size() > layoutsKept)
-        m_layouts.clear();
-}
-
-std::size_t TextView::segmentCount(std::size_t line) const
-{
-    const std::size_t length = m_buffer.lineLength(line);
-    return length <= segmentLength ? 1 : (length + segmentLength - 1) / segmentLength;
-}
-
-std::size_t TextView::segmentStart(std::size_t line, std::size_t index) const
-{
-    const std::size_t start = m_buffer.lineStart(line);
-    return index == 0
-        ? start
-        : nuruka::boundaries::characterStart(m_buffer.text(), start + index * segmentLength);
-}
-
-std::size_t TextView::segmentEnd(std::size_t line, std::size_t index) const
-{
-    return index + 1 < segmentCount(line) ? segmentStart(line, index + 1) : m_buffer.lineEnd(line);
-}
-
-TextView::Segment TextView::segmentOf(std::size_t position) const
-{
-    const std::size_t line = m_buffer.lineOf(position);
-    const std::size_t count = segmentCount(line);
-    if (count == 1)
-        return { line, 0 };
-    std::size_t index = std::min((position - m_buffer.lineStart(line)) / segmentLength, count - 1);
-    if (index > 0 && position < segmentStart(line, index))
-        --index;
-    else if (index + 1 < count && position >= segmentStart(line, index + 1))
-        ++index;
-    return { line, index };
-}
-
 std::size_t TextView::blockCount() const
 {
     std::size_t count = m_buffer.lineCount();
@@ -214,7 +135,7 @@ std::size_t TextView::blockCount() const
     return count;
 }
 
-TextView::Segment TextView::segmentOfBlock(std::size_t block) const
+LineSegment TextView::segmentOfBlock(std::size_t block) const
 {
     if (m_wrapping == Wrapping::None)
         return { block, 0 };
@@ -230,7 +151,7 @@ TextView::Segment TextView::segmentOfBlock(std::size_t block) const
     return { block - extraBefore, 0 };
 }
 
-std::size_t TextView::blockOf(Segment segment) const
+std::size_t TextView::blockOf(LineSegment segment) const
 {
     if (m_wrapping == Wrapping::None)
         return segment.line;
@@ -243,60 +164,21 @@ std::size_t TextView::blockOf(Segment segment) const
     return block;
 }
 
-int TextView::localPosition(Segment segment, std::size_t position) const
+int TextView::localPosition(LineSegment segment, std::size_t position) const
 {
-    int local = static_cast<int>(position - segmentStart(segment.line, segment.index));
-    if (hasPreedit() && position > m_preedit.position
-        && segmentOf(m_preedit.position).line == segment.line
-        && segmentOf(m_preedit.position).index == segment.index)
-        local += static_cast<int>(m_preedit.text.size());
+    const Preedit& preedit = m_layouts.preedit();
+    int local = static_cast<int>(position - m_segments.start(segment));
+    if (hasPreedit() && position > preedit.position
+        && m_segments.segmentOf(preedit.position) == segment)
+        local += static_cast<int>(preedit.text.size());
     return local;
-}
-
-QTextLayout& TextView::layout(Segment segment)
-{
-    auto& slot = m_layouts[{ segment.line, segment.index }];
-    if (slot)
-        return *slot;
-    const std::size_t start = segmentStart(segment.line, segment.index);
-    const std::size_t end = segmentEnd(segment.line, segment.index);
-    slot = std::make_unique<QTextLayout>(
-        shownText(m_buffer.text().substr(start, end - start)), m_font);
-    QTextOption option;
-    option.setWrapMode(m_wrapping == Wrapping::None ? QTextOption::NoWrap
-                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    slot->setTextOption(option);
-    slot->setCacheEnabled(true);
-    if (hasPreedit()) {
-        const Segment holder = segmentOf(m_preedit.position);
-        if (holder.line == segment.line && holder.index == segment.index) {
-            const int at = static_cast<int>(m_preedit.position - start);
-            slot->setPreeditArea(at, m_preedit.text);
-            QList<QTextLayout::FormatRange> formats = m_preedit.formats;
-            for (QTextLayout::FormatRange& format : formats)
-                format.start += at;
-            slot->setFormats(formats);
-        }
-    }
-    const double width = m_wrapping == Wrapping::None
-        ? unlimitedWidth
-        : std::max(1, m_viewport.width() - 2 * margin);
-    slot->beginLayout();
-    for (int row = 0;; ++row) {
-        QTextLine line = slot->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, row * m_rowHeight));
-    }
-    slot->endLayout();
-    return *slot;
 }
 
 int TextView::rowCount(std::size_t block)
 {
-    return m_wrapping == Wrapping::None ? 1
-                                        : std::max(1, layout(segmentOfBlock(block)).lineCount());
+    return m_wrapping == Wrapping::None
+        ? 1
+        : std::max(1, m_layouts.layout(segmentOfBlock(block)).lineCount());
 }
 
 bool TextView::stepRow(Row& row, int direction)
@@ -324,10 +206,11 @@ bool TextView::stepRow(Row& row, int direction)
 
 TextView::Row TextView::rowOf(std::size_t position)
 {
-    const Segment segment = segmentOf(position);
+    const LineSegment segment = m_segments.segmentOf(position);
     if (m_wrapping == Wrapping::None)
         return { segment.line, 0 };
-    const QTextLine line = layout(segment).lineForTextPosition(localPosition(segment, position));
+    const QTextLine line
+        = m_layouts.layout(segment).lineForTextPosition(localPosition(segment, position));
     return { blockOf(segment), line.isValid() ? line.lineNumber() : 0 };
 }
 
@@ -343,7 +226,7 @@ int TextView::rowsBetween(Row from, Row to, int limit)
 
 int TextView::pageRows() const
 {
-    return std::max(1, (m_viewport.height() - margin) / m_rowHeight);
+    return std::max(1, (m_viewport.height() - margin) / rowHeight());
 }
 
 void TextView::setTopBlock(std::size_t block)
@@ -381,31 +264,33 @@ const std::vector<double>& TextView::segmentOffsets(std::size_t line)
 {
     std::vector<double>& offsets = m_offsets[line];
     if (offsets.empty()) {
-        const std::size_t count = segmentCount(line);
+        const std::size_t count = m_segments.count(line);
         offsets.assign(count + 1, 0);
         for (std::size_t index = 0; index < count; ++index) {
-            const std::size_t start = segmentStart(line, index);
+            const std::size_t start = m_segments.start({ line, index });
             offsets[index + 1] = offsets[index]
-                + m_advances.width(m_buffer.text().substr(start, segmentEnd(line, index) - start));
+                + m_advances.width(
+                    m_buffer.text().substr(start, m_segments.end({ line, index }) - start));
         }
     }
     return offsets;
 }
 
-double TextView::segmentX(Segment segment)
+double TextView::segmentX(LineSegment segment)
 {
-    if (m_wrapping == Wrapping::AtRightEdge || segmentCount(segment.line) == 1)
+    if (m_wrapping == Wrapping::AtRightEdge || m_segments.count(segment.line) == 1)
         return 0;
     return segmentOffsets(segment.line)[segment.index];
 }
 
 double TextView::contentX(std::size_t position)
 {
-    const Segment segment = segmentOf(position);
+    const LineSegment segment = m_segments.segmentOf(position);
     int local = localPosition(segment, position);
-    if (hasPreedit() && position == m_preedit.position)
-        local += m_preedit.caret;
-    const QTextLayout& shaped = layout(segment);
+    const Preedit& preedit = m_layouts.preedit();
+    if (hasPreedit() && position == preedit.position)
+        local += preedit.caret;
+    const QTextLayout& shaped = m_layouts.layout(segment);
     const QTextLine line = shaped.lineForTextPosition(local);
     return segmentX(segment) + (line.isValid() ? line.cursorToX(local) : 0);
 }
@@ -415,11 +300,11 @@ QRectF TextView::caretRect(std::size_t position)
     const Row row = rowOf(position);
     double y;
     if (row < m_top)
-        y = -2.0 * m_rowHeight;
+        y = -2.0 * rowHeight();
     else
-        y = margin + static_cast<double>(rowsBetween(m_top, row, pageRows() + 1)) * m_rowHeight;
+        y = margin + static_cast<double>(rowsBetween(m_top, row, pageRows() + 1)) * rowHeight();
     const double x = margin + contentX(position) - m_horizontalOffset;
-    return QRectF(x, y, 1, m_rowHeight);
+    return QRectF(x, y, 1, rowHeight());
 }
 
 void TextView::ensureVisible(std::size_t position)
@@ -444,18 +329,18 @@ void TextView::ensureVisible(std::size_t position)
 
 std::size_t TextView::positionInRow(Row row, double x)
 {
-    Segment segment = segmentOfBlock(row.block);
+    LineSegment segment = segmentOfBlock(row.block);
     int rowInLayout = row.row;
-    if (m_wrapping == Wrapping::None && segmentCount(segment.line) > 1) {
+    if (m_wrapping == Wrapping::None && m_segments.count(segment.line) > 1) {
         const std::vector<double>& offsets = segmentOffsets(segment.line);
         const auto after = std::upper_bound(offsets.begin(), offsets.end() - 1, x);
         segment.index = after == offsets.begin() ? 0 : after - offsets.begin() - 1;
         x -= offsets[segment.index];
         rowInLayout = 0;
     }
-    const QTextLine line = layout(segment).lineAt(rowInLayout);
-    const std::size_t start = segmentStart(segment.line, segment.index);
-    const std::size_t end = segmentEnd(segment.line, segment.index);
+    const QTextLine line = m_layouts.layout(segment).lineAt(rowInLayout);
+    const std::size_t start = m_segments.start(segment);
+    const std::size_t end = m_segments.end(segment);
     std::size_t position = start + (line.isValid() ? line.xToCursor(x) : 0);
     return nuruka::boundaries::characterStart(m_buffer.text(), std::min(position, end));
 }
@@ -463,7 +348,7 @@ std::size_t TextView::positionInRow(Row row, double x)
 std::size_t TextView::positionAt(QPointF point)
 {
     Row row = m_top;
-    const int rows = static_cast<int>(std::floor((point.y() - margin) / m_rowHeight));
+    const int rows = static_cast<int>(std::floor((point.y() - margin) / rowHeight()));
     for (int i = 0; i < rows && stepRow(row, 1); ++i) { }
     for (int i = 0; i > rows && stepRow(row, -1); --i) { }
     return positionInRow(row, point.x() - margin + m_horizontalOffset);
@@ -479,71 +364,17 @@ std::size_t TextView::positionRowsAway(std::size_t position, int rows, double x)
 
 std::pair<std::size_t, std::size_t> TextView::rowBounds(std::size_t position)
 {
-    const Segment segment = segmentOf(position);
+    const LineSegment segment = m_segments.segmentOf(position);
     if (m_wrapping == Wrapping::None)
         return { m_buffer.lineStart(segment.line), m_buffer.lineEnd(segment.line) };
-    const QTextLayout& shaped = layout(segment);
+    const QTextLayout& shaped = m_layouts.layout(segment);
     const QTextLine line = shaped.lineForTextPosition(localPosition(segment, position));
-    const std::size_t start = segmentStart(segment.line, segment.index);
+    const std::size_t start = m_segments.start(segment);
     std::size_t end = start + line.textStart() + line.textLength();
-    end = std::min(end, segmentEnd(segment.line, segment.index));
+    end = std::min(end, m_segments.end(segment));
     // The end of a row that wraps is the start of the next, where the caret would be drawn; End
     // stops before the row's last character instead, so that the caret stays on the row.
     if (line.lineNumber() + 1 < shaped.lineCount() && end > start + line.textStart())
         end = nuruka::boundaries::previousCharacter(m_buffer.text(), end);
     return { start + line.textStart(), nuruka::boundaries::characterStart(m_buffer.text(), end) };
-}
-
-void TextView::paint(QPainter& painter, const QRect& clip, const Painting& painting)
-{
-    trimLayouts();
-    painter.setPen(painting.textColor);
-    QTextCharFormat selected;
-    selected.setBackground(painting.highlight);
-    selected.setForeground(painting.highlightedText);
-    const auto draw = [&](Segment segment, QPointF origin) {
-        QTextLayout& shaped = layout(segment);
-        const std::size_t start = segmentStart(segment.line, segment.index);
-        const std::size_t end = segmentEnd(segment.line, segment.index);
-        QList<QTextLayout::FormatRange> selections;
-        const std::size_t from = std::max(painting.selectionStart, start);
-        const std::size_t to = std::min(painting.selectionEnd, end);
-        if (from < to)
-            selections.append(
-                { localPosition(segment, from), static_cast<int>(to - from), selected });
-        // QTextLayout takes the clip in the painter's coordinates and subtracts the origin itself.
-        shaped.draw(&painter, origin, selections, QRectF(clip));
-    };
-    if (m_wrapping == Wrapping::None) {
-        for (std::size_t line = m_top.block; line < m_buffer.lineCount(); ++line) {
-            const double y = margin + static_cast<double>(line - m_top.block) * m_rowHeight;
-            if (y > clip.bottom())
-                break;
-            if (y + m_rowHeight < clip.top())
-                continue;
-            if (segmentCount(line) == 1) {
-                draw({ line, 0 }, QPointF(margin - m_horizontalOffset, y));
-                continue;
-            }
-            const std::vector<double>& offsets = segmentOffsets(line);
-            const double left = m_horizontalOffset + clip.left() - margin;
-            const double right = m_horizontalOffset + clip.right() - margin;
-            auto index = static_cast<std::size_t>(
-                std::upper_bound(offsets.begin(), offsets.end() - 1, left) - offsets.begin());
-            for (index = index == 0 ? 0 : index - 1;
-                 index + 1 < offsets.size() && offsets[index] <= right; ++index)
-                draw({ line, index }, QPointF(margin + offsets[index] - m_horizontalOffset, y));
-        }
-    } else {
-        double y = margin - static_cast<double>(m_top.row) * m_rowHeight;
-        for (std::size_t block = m_top.block; block < blockCount() && y <= clip.bottom(); ++block) {
-            const Segment segment = segmentOfBlock(block);
-            const double height = static_cast<double>(layout(segment).lineCount()) * m_rowHeight;
-            if (y + height >= clip.top())
-                draw(segment, QPointF(margin, y));
-            y += height;
-        }
-    }
-    if (painting.caretShown)
-        painter.fillRect(caretRect(painting.caret), painting.textColor);
 }

@@ -1,38 +1,34 @@
 #pragma once
 
 #include "CharacterAdvances.h"
+#include "LineSegments.h"
 #include "TextBuffer.h"
+#include "TextLayoutCache.h"
 
 #include <QColor>
 #include <QFont>
 #include <QRectF>
 #include <QSize>
-#include <QTextLayout>
 #include <map>
-#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QPainter;
 
-// The layout and painting of what is visible of a text. Only lines that are shown are laid out,
-// one QTextLayout per line; a line longer than a few thousand units is cut into pieces laid out
-// one by one, so that a line of millions of characters costs no more than the part on screen.
-// Without wrapping the pieces of a line sit side by side at offsets summed from per-character
-// advances; with wrapping each piece is a block of its own that wraps at the right edge, and the
-// view scrolls by blocks, with an offset in rows into the first one.
+// Where the visible part of a text sits: its rows, the caret's rectangle, the position under a
+// point, and scrolling; the painting of it is in TextViewPainting.cpp. Only lines that are shown
+// are laid out (TextLayoutCache); a line longer than a few thousand units is cut into segments
+// (LineSegments) laid out one by one, so that a line of millions of characters costs no more than
+// the part on screen. Without wrapping the segments of a line sit side by side at offsets summed
+// from per-character advances; with wrapping each segment is a block of its own that wraps at the
+// right edge, and the view scrolls by blocks, with an offset in rows into the first one.
 class TextView
 {
 public:
     enum class Wrapping { None, AtRightEdge };
 
-    struct Preedit
-    {
-        std::size_t position = 0;
-        QString text;
-        QList<QTextLayout::FormatRange> formats;
-        int caret = 0;
-    };
+    using Preedit = TextLayoutCache::Preedit;
 
     struct Painting
     {
@@ -56,7 +52,7 @@ public:
     void textReplaced(std::size_t firstLine, std::size_t removedLines, std::size_t insertedLines);
     void textAssigned();
     void setPreedit(Preedit preedit);
-    bool hasPreedit() const { return !m_preedit.text.isEmpty(); }
+    bool hasPreedit() const { return m_layouts.hasPreedit(); }
 
     std::size_t blockCount() const;
     std::size_t topBlock() const { return m_top.block; }
@@ -64,7 +60,7 @@ public:
     void scrollRows(int rows);
     std::size_t topBlockMaximum();
     int pageRows() const;
-    int rowHeight() const { return m_rowHeight; }
+    int rowHeight() const { return m_layouts.rowHeight(); }
     int horizontalOffset() const { return m_horizontalOffset; }
     void setHorizontalOffset(int offset) { m_horizontalOffset = offset; }
     int horizontalMaximum() const;
@@ -82,53 +78,43 @@ public:
     void paint(QPainter& painter, const QRect& clip, const Painting& painting);
 
 private:
+    // Room left between the viewport's edges and the text.
+    static constexpr int margin = 4;
+
     struct Row
     {
         std::size_t block = 0;
         int row = 0;
         auto operator<=>(const Row&) const = default;
     };
-    struct Segment
-    {
-        std::size_t line = 0;
-        std::size_t index = 0;
-    };
 
-    std::size_t segmentCount(std::size_t line) const;
-    std::size_t segmentStart(std::size_t line, std::size_t index) const;
-    std::size_t segmentEnd(std::size_t line, std::size_t index) const;
-    Segment segmentOf(std::size_t position) const;
-    Segment segmentOfBlock(std::size_t block) const;
-    std::size_t blockOf(Segment segment) const;
+    nuruka::LineSegment segmentOfBlock(std::size_t block) const;
+    std::size_t blockOf(nuruka::LineSegment segment) const;
     void findLongLines(std::size_t firstLine, std::size_t lastLine);
 
-    QTextLayout& layout(Segment segment);
     int rowCount(std::size_t block);
     bool stepRow(Row& row, int direction);
     Row rowOf(std::size_t position);
     int rowsBetween(Row from, Row to, int limit);
-    int localPosition(Segment segment, std::size_t position) const;
+    int localPosition(nuruka::LineSegment segment, std::size_t position) const;
     const std::vector<double>& segmentOffsets(std::size_t line);
-    double segmentX(Segment segment);
+    double segmentX(nuruka::LineSegment segment);
     std::size_t positionInRow(Row row, double x);
     void measureLines(std::size_t firstLine, std::size_t lastLine);
     void measureWidest();
     void measureLongest(std::size_t firstLine, std::size_t lastLine);
-    void dropLayoutsFrom(std::size_t line);
-    void trimLayouts();
+    std::optional<double> wrapWidth() const;
 
     const nuruka::TextBuffer& m_buffer;
-    QFont m_font;
+    nuruka::LineSegments m_segments;
+    TextLayoutCache m_layouts;
     CharacterAdvances m_advances;
-    int m_rowHeight = 1;
     Wrapping m_wrapping = Wrapping::None;
     QSize m_viewport;
     Row m_top;
     int m_horizontalOffset = 0;
     double m_widest = 0;
-    Preedit m_preedit;
-    // Lines cut into more than one piece, with the number of extra pieces each brings.
+    // Lines cut into more than one segment, with the number of extra segments each brings.
     std::vector<std::pair<std::size_t, std::size_t>> m_longLines;
-    std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<QTextLayout>> m_layouts;
     std::map<std::size_t, std::vector<double>> m_offsets;
 };
