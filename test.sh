@@ -18,14 +18,12 @@ report_skips() {
     "$1/Testing/Temporary/LastTest.log"
 }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset normal >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 report_skips build
 
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-O1 $sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
+cmake --preset sanitizer >/dev/null
 cmake --build build-sanitize -j"$jobs"
 # The soak test would take too long there, and the package tests check a build of their own.
 (source tests/sanitizers/env.sh &&
@@ -34,9 +32,6 @@ report_skips build-sanitize
 
 # The fuzz targets, built with clang in a build of their own, where the code they reach is
 # instrumented for libFuzzer and checked by the same sanitizers.
-fuzz="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1 $fuzz" -DBUILD_TESTING=OFF \
-  -DNURUKA_FUZZERS=ON >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build build-fuzz --target fuzzers -j"$jobs"
 tests/fuzz/run-fuzzers.sh build-fuzz "${NURUKA_FUZZ_SECONDS:-60}"
