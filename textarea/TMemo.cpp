@@ -63,7 +63,15 @@ void TMemo::appendLine(const QString& line)
 
 void TMemo::replaceText(std::u16string text)
 {
+    // A reader is told what went and what came, as for any edit; the old text is kept for it only
+    // while one listens.
+    const bool told = QAccessible::isActive();
+    const QString before = told ? textBetween(0, buffer().size()) : QString();
     m_document.assign(std::move(text));
+    if (told) {
+        QAccessibleTextUpdateEvent changed(this, 0, before, textBetween(0, buffer().size()));
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TMemo::textAssigned()
@@ -73,10 +81,6 @@ void TMemo::textAssigned()
     setCaretAndAnchor(0, 0);
     updateScrollBars();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&changed);
-    }
 }
 
 void TMemo::textChanged(const nuruka::TextChange& change)

@@ -336,7 +336,7 @@ TEST_F(TextArea, AssistiveTechnologyHearsOfEditsInItsOwnOffsets)
     static std::vector<std::tuple<int, QString, QString>> heard;
     const QAccessible::UpdateHandler previous
         = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-              // A whole new text comes as a plain event; an edit names its place and texts.
+              // Every change of the text names its place and texts.
               const auto* update = dynamic_cast<QAccessibleTextUpdateEvent*>(event);
               if (update)
                   heard.emplace_back(
@@ -380,6 +380,8 @@ TEST_F(TextArea, AssistiveTechnologyHearsOfEditsInItsOwnOffsets)
             3, QStringLiteral("b\n∵c"), {} },
         { "append a sentence", [&] { memo.appendLine(QStringLiteral("Z")); }, 7, {},
             QStringLiteral("\nZ") },
+        { "replace the whole text", [&] { memo.replaceText(QStringLiteral("new")); }, 0,
+            QStringLiteral("∵a∵b\n∵c"), QStringLiteral("new") },
     };
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
     for (const Case& c : cases) {
