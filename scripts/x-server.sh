@@ -11,3 +11,15 @@ start_x_server() {
   read -r display <&3 || return 1
   export DISPLAY=:$display
 }
+
+# stop_x_server ends the server started last and waits until it has gone: a server still on its
+# way out can take the socket of the next one on its display number with it.
+stop_x_server() {
+  [ -n "${x_server_pid:-}" ] || return 0
+  kill "$x_server_pid" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    kill -0 "$x_server_pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  kill -KILL "$x_server_pid" 2>/dev/null || true
+}

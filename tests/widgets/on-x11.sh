@@ -10,5 +10,5 @@ start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp 2>/dev/null || {
   echo "Xvfb did not start" >&2
   exit 1
 }
-trap 'kill "$x_server_pid" 2>/dev/null || true' EXIT
+trap stop_x_server EXIT
 QT_QPA_PLATFORM=xcb "$@"
