@@ -83,8 +83,8 @@ void measure(benchmark::State& state, const std::function<void()>& prepare,
     std::sort(times.begin(), times.end());
     state.counters["median_cpu_ms"] = times[times.size() / 2];
     state.counters["worst_cpu_ms"] = times.back();
-    state.counters["over_16_ms"] = static_cast<double>(
-        times.end() - std::upper_bound(times.begin(), times.end(), 16.0));
+    state.counters["over_16_ms"]
+        = static_cast<double>(times.end() - std::upper_bound(times.begin(), times.end(), 16.0));
 }
 
 void wholeText(benchmark::State& state, void (*action)(TMemo&))
