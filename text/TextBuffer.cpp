@@ -9,12 +9,28 @@ namespace nuruka {
 
 namespace {
 
-// Keeps an index of positions true across a replacement of [position, position + length): entries
-// in [first, last) go, later ones move by the change in length, and the inserted ones come in at
-// their place.
-void replaceIndexed(GrowingArray<std::size_t>& index, std::size_t first, std::size_t last,
+// Where the lines of a piece of text standing at base start, and where its code markers stand.
+template <typename Index>
+void indexUnits(std::u16string_view text, std::size_t base, Index& lineStarts, Index& markers)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            lineStarts.push_back(base + i + 1);
+        else if (sjis::isCodeMarker(text[i]))
+            markers.push_back(base + i);
+    }
+}
+
+// Keeps an index of positions true across the replacement of length units at position: the
+// entries in [from, to) go, later ones move by the change in length, and the inserted ones come in
+// at their place.
+void replaceIndexed(GrowingArray<std::size_t>& index, std::size_t from, std::size_t to,
     std::size_t length, std::size_t insertedLength, std::span<const std::size_t> inserted)
 {
+    const std::size_t first = static_cast<std::size_t>(
+        std::lower_bound(index.begin(), index.end(), from) - index.begin());
+    const std::size_t last = static_cast<std::size_t>(
+        std::lower_bound(index.begin() + first, index.end(), to) - index.begin());
     const std::size_t shift = insertedLength - length; // modulo 2^64, as the sum wraps back
     for (std::size_t entry = last; entry < index.size(); ++entry)
         index[entry] += shift;
@@ -34,49 +50,19 @@ void TextBuffer::assign(std::u16string_view text)
     m_lineStarts.assign({});
     m_lineStarts.push_back(0);
     m_markers.assign({});
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            m_lineStarts.push_back(i + 1);
-        else if (sjis::isCodeMarker(text[i]))
-            m_markers.push_back(i);
-    }
+    indexUnits(text, 0, m_lineStarts, m_markers);
 }
 
 void TextBuffer::replace(std::size_t position, std::size_t length, std::u16string_view text)
 {
     m_text.replace(position, length, text);
-    // A line starts after its line break, so starts up to position stay, and those after a
-    // removed line break go.
-    const auto firstAndLast
-        = [](const GrowingArray<std::size_t>& index, auto bound, std::size_t from, std::size_t to) {
-              const std::size_t* first = bound(index.begin(), index.end(), from);
-              const std::size_t* last = bound(first, index.end(), to);
-              return std::pair(static_cast<std::size_t>(first - index.begin()),
-                  static_cast<std::size_t>(last - index.begin()));
-          };
-    const auto [firstStart, lastStart] = firstAndLast(
-        m_lineStarts,
-        [](auto first, auto last, std::size_t value) {
-            return std::upper_bound(first, last, value);
-        },
-        position, position + length);
-    const auto [firstMarker, lastMarker] = firstAndLast(
-        m_markers,
-        [](auto first, auto last, std::size_t value) {
-            return std::lower_bound(first, last, value);
-        },
-        position, position + length);
-    // One pass over the inserted text finds both its line breaks and its markers.
     std::vector<std::size_t> lineStarts;
     std::vector<std::size_t> markers;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            lineStarts.push_back(position + i + 1);
-        else if (sjis::isCodeMarker(text[i]))
-            markers.push_back(position + i);
-    }
-    replaceIndexed(m_lineStarts, firstStart, lastStart, length, text.size(), lineStarts);
-    replaceIndexed(m_markers, firstMarker, lastMarker, length, text.size(), markers);
+    indexUnits(text, position, lineStarts, markers);
+    // A line starts after its line break, so the starts that go are those after a removed one.
+    replaceIndexed(
+        m_lineStarts, position + 1, position + length + 1, length, text.size(), lineStarts);
+    replaceIndexed(m_markers, position, position + length, length, text.size(), markers);
 }
 
 std::size_t TextBuffer::lineEnd(std::size_t line) const

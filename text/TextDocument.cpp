@@ -1,10 +1,7 @@
 #include "TextDocument.h"
 
 #include "Errors.h"
-#include "SjisCodec.h"
 #include "TextLimits.h"
-
-#include <algorithm>
 
 namespace nuruka {
 
@@ -37,9 +34,10 @@ void TextDocument::replace(
     std::u16string removed(m_buffer.text().substr(position, length));
     // Line counts come from the index, which saves two passes over a large paste.
     const std::size_t linesBefore = m_buffer.lineCount();
-    const std::size_t removedLines = m_buffer.lineOf(position + length) - m_buffer.lineOf(position);
-    TextChange change { position, m_buffer.offsetOf(position), {}, text.size(),
-        m_buffer.lineOf(position), removedLines, 0 };
+    const std::size_t firstLine = m_buffer.lineOf(position);
+    const std::size_t removedLines = m_buffer.lineOf(position + length) - firstLine;
+    TextChange change { position, m_buffer.offsetOf(position), {}, text.size(), firstLine,
+        removedLines, 0 };
     // A line break inserted at a line's end, as an appended line starts, leaves that line as it
     // was; on a line of millions of characters, laying it out again is the whole cost of a key.
     if (length == 0 && !text.empty() && text.front() == u'\n'
@@ -90,16 +88,6 @@ std::optional<std::size_t> TextDocument::undo()
     replace(step.position, step.insertedLength, step.removed, Undo::Record);
     m_modified = step.modifiedBefore;
     return step.position + step.removed.size();
-}
-
-std::u16string TextDocument::withoutMarkers(std::size_t start, std::size_t end) const
-{
-    const std::u16string_view units = m_buffer.text().substr(start, end - start);
-    std::u16string text(units.size(), u'\0');
-    const auto last
-        = std::remove_copy_if(units.begin(), units.end(), text.begin(), sjis::isCodeMarker);
-    text.erase(last, text.end());
-    return text;
 }
 
 } // namespace nuruka

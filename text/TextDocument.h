@@ -66,9 +66,6 @@ public:
     bool canUndo() const { return m_undo.has_value(); }
     std::optional<std::size_t> undo();
 
-    // The units between two positions, code markers left out, as the text is seen outside.
-    std::u16string withoutMarkers(std::size_t start, std::size_t end) const;
-
 private:
     struct UndoStep
     {

@@ -1,13 +1,11 @@
 #include "TMemo.h"
 
-#include "Errors.h"
 #include "PastedText.h"
 #include "PrimarySelection.h"
 #include "QtText.h"
 #include "SjisCodec.h"
 #include "TApplication.h"
 #include "TMemoAccessible.h"
-#include "TextLimits.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -164,7 +162,7 @@ void TMemo::undo()
 
 QString TMemo::textBetween(std::size_t start, std::size_t end) const
 {
-    return nuruka::toQString(m_document.withoutMarkers(start, end));
+    return withoutCodeMarkers(buffer().text().substr(start, end - start));
 }
 
 void TMemo::cut()
