@@ -215,9 +215,9 @@ std::optional<TMemoAccessible::Item> TMemoAccessible::itemAt(
     const std::size_t lineEnd
         = line + 1 < buffer.lineCount() ? buffer.lineStart(line + 1) : buffer.size();
     const int lineOffset = offsetOf(lineStart);
-    const QString lineText = memo().textBetween(lineStart, lineEnd);
     if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary)
-        return Item { lineOffset, lineOffset + static_cast<int>(lineText.size()) };
+        return Item { lineOffset, offsetOf(lineEnd) };
+    const QString lineText = memo().textBetween(lineStart, lineEnd);
 
     // At the end of the text there is no character, but the word or sentence that ends there.
     int local = offset - lineOffset;
