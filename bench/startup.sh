@@ -8,7 +8,7 @@ build=$(cd "$1" && pwd)
 runs=${2:-15}
 
 source "$(dirname "$0")/../scripts/x-server.sh"
-start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp 2>/dev/null
+start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null
 trap stop_x_server EXIT
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -26,15 +26,12 @@ fail() {
   exit 1
 }
 
+# -noreset: an X server resets when its last client leaves, and refuses whoever connects meanwhile;
+# each xdotool call that finds no program yet would leave a window for the program to be refused in.
 start_x() {
-  start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp 2>/dev/null || fail "Xvfb did not start"
+  start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null ||
+    fail "Xvfb did not start"
   xvfb_pid=$x_server_pid
-  # On a loaded machine a client has been seen refused just after the server said it was ready.
-  for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "Xvfb on $DISPLAY takes no client"
 }
 
 # Installs the program in $work/app with the given word lists (UTF-8 text, one entry per line),
@@ -58,18 +55,6 @@ start_program() {
   mkdir -p "$work/home"
   (cd "$folder" && HOME="$work/home" exec "$executable") >"$work/app.log" 2>&1 &
   app_pid=$!
-  # On a loaded machine Qt has been seen refused by a server that had just taken xdpyinfo; that is
-  # this harness's trouble, not the program's, so such a start is made once more.
-  for _ in $(seq 50); do
-    grep -q 'could not connect to display' "$work/app.log" && break
-    xdotool search --onlyvisible --name '無題 - ヌルカ' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  if grep -q 'could not connect to display' "$work/app.log"; then
-    wait "$app_pid" 2>/dev/null || true
-    (cd "$folder" && HOME="$work/home" exec "$executable") >"$work/app.log" 2>&1 &
-    app_pid=$!
-  fi
   main_window=$(wait_window '無題 - ヌルカ')
   xdotool windowfocus --sync "$main_window"
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 # shellcheck source=SCRIPTDIR/../../scripts/x-server.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-server.sh"
 
-start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp 2>/dev/null || {
+start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null || {
   echo "Xvfb did not start" >&2
   exit 1
 }
