@@ -22,7 +22,9 @@ mkfifo "$work/keys"
 
 # Starts run-on-vnc and types a key into the editor. script gives run-on-vnc a pseudo-terminal of
 # its own and copies what is written to its input there, so that Ctrl+C reaches the terminal's
-# foreground process group as a typed one would. The screen's password and cookie are made under
+# foreground process group as a typed one would. script runs the command through $SHELL: bash
+# replaces itself with run-on-vnc, as a terminal's own shell would run it, where sh (taken when
+# SHELL is unset, as under CI) would stay as a parent that Ctrl+C ends. The screen's password and cookie are made under
 # TMPDIR, where this finds them; Qt's runtime folder would be made there too without
 # XDG_RUNTIME_DIR. Sets app_pid (script), run_on_vnc, DISPLAY, XAUTHORITY and screen: the server,
 # which names the cookie on its command line, and the window manager and the editor, which get it
@@ -30,7 +32,7 @@ mkfifo "$work/keys"
 start() {
   rm -rf "$work/docs" "$work/tmp"
   mkdir -p "$work/docs" "$work/tmp"
-  (cd "$work/docs" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY TMPDIR="$work/tmp" \
+  (cd "$work/docs" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY SHELL=/bin/bash TMPDIR="$work/tmp" \
     XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" \
     script -qfec "$checkout/scripts/run-on-vnc $work/app/nuruka" /dev/null \
     <"$work/keys" >"$work/app.log" 2>&1) &
