@@ -93,7 +93,7 @@ void open(benchmark::State& state)
     Fixture& f = fixture();
     for (auto _ : state) {
         f.memo->replaceText(QString());
-        std::u16string text = nuruka::loadDocument(f.path);
+        nuruka::TextBuffer text = nuruka::loadDocument(f.path);
         if (!f.memo->holds(text))
             f.memo->replaceText(std::move(text));
     }

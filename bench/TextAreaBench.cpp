@@ -133,7 +133,7 @@ void readAndDecode(benchmark::State& state)
             qFatal("cannot read the sample");
         const QByteArray bytes = file.readAll();
         benchmark::DoNotOptimize(
-            nuruka::textFromFile(std::string_view(bytes.constData(), bytes.size())));
+            nuruka::textFromFile(std::string_view(bytes.constData(), bytes.size())).text());
     }
     state.SetLabel(textNames[state.range(0)]);
 }

@@ -102,7 +102,10 @@ std::u16string decode(std::string_view bytes)
     return text;
 }
 
-std::size_t decode(std::string_view bytes, char16_t* const start)
+namespace {
+
+template <bool keepFinalLead>
+DecodedPiece decodeBytes(std::string_view bytes, char16_t* const start)
 {
     char16_t* out = start;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -121,13 +124,30 @@ std::size_t decode(std::string_view bytes, char16_t* const start)
                     continue;
                 }
             }
+            if (keepFinalLead && in == end) {
+                --in;
+                break;
+            }
             *out++ = static_cast<char16_t>(reservedBase + byte);
             continue;
         }
         const char16_t c = singleByte[byte];
         *out++ = c != 0 || byte == 0 ? c : static_cast<char16_t>(reservedBase + byte);
     }
-    return static_cast<std::size_t>(out - start);
+    return { static_cast<std::size_t>(out - start),
+        static_cast<std::size_t>(in - reinterpret_cast<const unsigned char*>(bytes.data())) };
+}
+
+} // namespace
+
+std::size_t decode(std::string_view bytes, char16_t* const start)
+{
+    return decodeBytes<false>(bytes, start).units;
+}
+
+DecodedPiece decodePiece(std::string_view bytes, char16_t* const start)
+{
+    return decodeBytes<true>(bytes, start);
 }
 
 std::string encode(std::u16string_view text)

@@ -18,6 +18,16 @@ std::u16string decode(std::string_view bytes);
 // large file decode straight into the buffer that will hold it.
 std::size_t decode(std::string_view bytes, char16_t* out);
 
+struct DecodedPiece
+{
+    std::size_t units;
+    std::size_t bytes;
+};
+// For bytes that arrive in pieces: decodes like decode, but a lead byte at the very end, whose
+// trail byte may open the next piece, is left undecoded. Returns the units written and the bytes
+// taken; the rest belongs in front of the next piece.
+DecodedPiece decodePiece(std::string_view bytes, char16_t* out);
+
 // Characters that code page 932 cannot hold become "?"; reserved code points become their byte.
 // A character followed by a code marker gets the code the marker names, any other character the
 // code Windows writes; a marker that names no code of the character before it is dropped. One case

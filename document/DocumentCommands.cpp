@@ -90,7 +90,7 @@ void open(DocumentParts document)
     if (!document.openDialog.Execute(&document.window))
         return;
     const QString path = document.openDialog.FileName;
-    std::u16string text = loadDocument(path);
+    TextBuffer text = loadDocument(path);
     if (!document.memo.holds(text))
         document.memo.replaceText(std::move(text));
     setName(document, path);

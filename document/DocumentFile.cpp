@@ -6,43 +6,50 @@
 
 namespace nuruka {
 
-std::u16string textFromFile(std::string_view bytes)
+std::size_t FileTextDecoder::decode(std::string_view bytes)
 {
-    // Decoded a piece at a time and appended: a string sized up front would be filled with zeros,
-    // touching every page of room that a text of double-byte characters never uses. A piece ends
-    // after a line feed, which is never part of a code or of a CR LF pair still to come.
-    constexpr std::size_t pieceSize = 1 << 20;
-    std::u16string text;
-    text.reserve(bytes.size());
-    std::u16string piece;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', std::min(start + pieceSize, bytes.size()) - 1);
-        end = end == std::string_view::npos ? bytes.size() : end + 1;
-        piece.resize(end - start);
-        piece.resize(textFromFile(bytes.substr(start, end - start), piece.data()));
-        text += piece;
-        start = end;
-    }
-    return text;
+    // Every byte becomes at most one unit, or a character and its marker from two bytes.
+    const sjis::DecodedPiece piece = sjis::decodePiece(bytes, m_text.roomAtEnd(bytes.size()));
+    keep(piece.units);
+    return piece.bytes;
 }
 
-std::size_t textFromFile(std::string_view bytes, char16_t* const out)
+void FileTextDecoder::finish(std::string_view bytes)
 {
-    const std::size_t decoded = sjis::decode(bytes, out);
+    keep(sjis::decode(bytes, m_text.roomAtEnd(bytes.size())));
+}
+
+void FileTextDecoder::keep(std::size_t units)
+{
+    char16_t* const decoded = m_text.roomAtEnd(0);
+    std::size_t in = 0;
+    if (m_afterCr && units > 0) {
+        m_afterCr = false;
+        if (decoded[0] == u'\n')
+            in = 1;
+    }
     std::size_t kept = 0;
-    for (std::size_t in = 0; in < decoded; ++in) {
-        char16_t c = out[in];
+    for (; in < units; ++in) {
+        char16_t c = decoded[in];
         if (c == u'\r') {
             c = u'\n';
-            if (in + 1 < decoded && out[in + 1] == u'\n')
+            if (in + 1 == units)
+                m_afterCr = true;
+            else if (decoded[in + 1] == u'\n')
                 ++in;
         } else if (c == u'\0') {
             c = nulMark;
         }
-        out[kept++] = c;
+        decoded[kept++] = c;
     }
-    return kept;
+    m_text.keepAppended(kept);
+}
+
+TextBuffer textFromFile(std::string_view bytes)
+{
+    TextBuffer text;
+    FileTextDecoder(text).finish(bytes);
+    return text;
 }
 
 std::string fileFromText(std::u16string_view text)

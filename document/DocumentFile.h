@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBuffer.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,30 @@ namespace nuruka {
 
 inline constexpr char16_t nulMark = u'\u2400';
 
-std::u16string textFromFile(std::string_view bytes);
-// Writes the text into out, which must have room for bytes.size() units; returns the units written.
-std::size_t textFromFile(std::string_view bytes, char16_t* out);
+// Reads a file's bytes, handed over in pieces of any size, straight into the end of a text, so
+// that a large file is never held whole in memory nor copied once decoded.
+class FileTextDecoder
+{
+public:
+    explicit FileTextDecoder(TextBuffer& text)
+        : m_text(text)
+    { }
+
+    // Takes in what of bytes can be read without what follows, and returns how much that is: all
+    // of it, but for a lead byte at the very end, which goes in front of the next piece.
+    std::size_t decode(std::string_view bytes);
+    // Takes in the file's last bytes, all of them.
+    void finish(std::string_view bytes);
+
+private:
+    void keep(std::size_t units);
+
+    TextBuffer& m_text;
+    // A CR ended the last piece: an LF opening this one belongs to the same line break.
+    bool m_afterCr = false;
+};
+
+TextBuffer textFromFile(std::string_view bytes);
 std::string fileFromText(std::u16string_view text);
 
 } // namespace nuruka

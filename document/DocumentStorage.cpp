@@ -3,11 +3,14 @@
 #include "DocumentFile.h"
 #include "Errors.h"
 #include "FileWriting.h"
-#include "StringList.h"
+#include "ReadableFile.h"
 #include "TerminationSignals.h"
 #include "TextLimits.h"
 
 #include <QFile>
+#include <cstring>
+#include <span>
+#include <vector>
 
 namespace nuruka {
 
@@ -20,16 +23,47 @@ std::filesystem::path fileSystemPath(const QString& path)
 
 } // namespace
 
-std::u16string loadDocument(const QString& path)
+TextBuffer loadDocument(const QString& path)
 {
+    const std::filesystem::path name = fileSystemPath(path);
+    ReadableFile file(name);
     // Every byte becomes at least half a UTF-16 unit, so a larger file cannot fit.
-    std::string bytes
-        = readWholeFile(fileSystemPath(path), 2 * static_cast<std::size_t>(maximumTextLength) + 1);
-    std::u16string text = textFromFile(bytes);
-    bytes = std::string();
-    if (static_cast<std::int64_t>(text.size()) > maximumTextLength)
+    const std::size_t sizeLimit = 2 * static_cast<std::size_t>(maximumTextLength) + 1;
+    if (file.reportedSize() > sizeLimit)
         throw TextTooLargeError();
-    return text;
+    try {
+        TextBuffer text;
+        FileTextDecoder decoder(text);
+        // Small enough that a piece is still in the cache when it is decoded, its line breaks
+        // normalised and its lines indexed, each pass over it in turn.
+        constexpr std::size_t pieceSize = 256 * 1024;
+        // One more byte for the lead byte a piece may carry over to the next.
+        std::vector<char> piece(pieceSize + 1);
+        std::size_t carried = 0;
+        std::size_t read = 0;
+        for (;;) {
+            const std::size_t got = file.read(std::span(piece).subspan(carried, pieceSize));
+            read += got;
+            if (read > sizeLimit)
+                throw TextTooLargeError();
+            const std::string_view bytes(piece.data(), carried + got);
+            if (got < pieceSize) {
+                decoder.finish(bytes);
+                break;
+            }
+            const std::size_t taken = decoder.decode(bytes);
+            carried = bytes.size() - taken;
+            std::memmove(piece.data(), piece.data() + taken, carried);
+            if (static_cast<std::int64_t>(text.size()) > maximumTextLength)
+                throw TextTooLargeError();
+        }
+        if (static_cast<std::int64_t>(text.size()) > maximumTextLength)
+            throw TextTooLargeError();
+        return text;
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the program can have is one it cannot read.
+        throw FileOpenError(name.string());
+    }
 }
 
 void storeDocument(const QString& path, const QString& text)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "TextBuffer.h"
 
 class QString;
 
@@ -10,7 +10,7 @@ namespace nuruka {
 // The file's text in the text area's form, read to the file's end whatever size it reports.
 // Throws FileOpenError when it cannot be read and TextTooLargeError when its text would not fit in
 // the text area.
-std::u16string loadDocument(const QString& path);
+TextBuffer loadDocument(const QString& path);
 
 // Writes the text as the file's whole content, keeping the file's owner, group, mode, attributes
 // and links, and following a link to the file it points to. Throws FileCreateError when the file

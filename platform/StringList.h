@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +34,5 @@ private:
     std::string m_bytes;
     std::vector<std::string_view> m_entries;
 };
-
-// Reads a regular file to its end. Throws FileOpenError when it cannot, a file too large for the
-// memory the program can have included, and TextTooLargeError when it holds more than sizeLimit
-// bytes.
-std::string readWholeFile(const std::filesystem::path& path,
-    std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
 
 } // namespace nuruka

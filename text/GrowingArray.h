@@ -7,6 +7,7 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace nuruka {
 
@@ -23,6 +24,18 @@ public:
     ~GrowingArray() { std::free(m_values); }
     GrowingArray(const GrowingArray&) = delete;
     GrowingArray& operator=(const GrowingArray&) = delete;
+    GrowingArray(GrowingArray&& other) noexcept
+        : m_values(std::exchange(other.m_values, nullptr))
+        , m_size(std::exchange(other.m_size, 0))
+        , m_capacity(std::exchange(other.m_capacity, 0))
+    { }
+    GrowingArray& operator=(GrowingArray&& other) noexcept
+    {
+        std::swap(m_values, other.m_values);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+        return *this;
+    }
 
     std::span<const T> values() const { return { m_values, m_size }; }
     const T* begin() const { return m_values; }
@@ -44,6 +57,15 @@ public:
         reserve(m_size + 1);
         m_values[m_size++] = value;
     }
+
+    // Room for count more values after the last, to be written in place and then taken in by
+    // extend, so that what is made piece by piece is not first made elsewhere and copied.
+    T* roomAtEnd(std::size_t count)
+    {
+        reserve(m_size + count);
+        return m_values + m_size;
+    }
+    void extend(std::size_t count) { m_size += count; }
 
     // The values after the replaced range move by the change in count; the rest stay.
     void replace(std::size_t position, std::size_t count, std::span<const T> values)

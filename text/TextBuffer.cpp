@@ -53,6 +53,13 @@ void TextBuffer::assign(std::u16string_view text)
     indexUnits(text, 0, m_lineStarts, m_markers);
 }
 
+void TextBuffer::keepAppended(std::size_t count)
+{
+    const std::size_t start = m_text.size();
+    m_text.extend(count);
+    indexUnits(text().substr(start), start, m_lineStarts, m_markers);
+}
+
 void TextBuffer::replace(std::size_t position, std::size_t length, std::u16string_view text)
 {
     m_text.replace(position, length, text);

@@ -22,6 +22,10 @@ public:
 
     // A whole new text; its indexes are built in one pass.
     void assign(std::u16string_view text);
+    // Appending without a copy, for a text made piece by piece: room for count more units at the
+    // end, valid until the next change, and then the units written there taken into the text.
+    char16_t* roomAtEnd(std::size_t count) { return m_text.roomAtEnd(count); }
+    void keepAppended(std::size_t count);
     // Replaces length units at position by text, updating only the index entries after position.
     void replace(std::size_t position, std::size_t length, std::u16string_view text);
 

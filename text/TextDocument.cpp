@@ -15,10 +15,22 @@ void checkLength(std::size_t length)
 
 } // namespace
 
-void TextDocument::assign(std::u16string text)
+void TextDocument::assign(std::u16string_view text)
 {
     checkLength(text.size());
     m_buffer.assign(text);
+    assigned();
+}
+
+void TextDocument::assign(TextBuffer text)
+{
+    checkLength(text.size());
+    m_buffer = std::move(text);
+    assigned();
+}
+
+void TextDocument::assigned()
+{
     m_undo.reset();
     m_modified = false;
     if (m_listener)

@@ -49,7 +49,8 @@ public:
 
     // A whole new text, unmodified and with nothing to undo. Throws TextTooLargeError, changing
     // nothing, past the limit.
-    void assign(std::u16string text);
+    void assign(std::u16string_view text);
+    void assign(TextBuffer text);
     // Replaces length units at position. Throws TextTooLargeError, changing nothing, past the
     // limit.
     void replace(std::size_t position, std::size_t length, std::u16string_view text, Undo undo);
@@ -67,6 +68,8 @@ public:
     std::optional<std::size_t> undo();
 
 private:
+    void assigned();
+
     struct UndoStep
     {
         std::size_t position;

@@ -59,7 +59,14 @@ void TMemo::appendLine(const QString& line)
     ensureCursorVisible();
 }
 
-void TMemo::replaceText(std::u16string text)
+void TMemo::replaceText(std::u16string_view text)
+{
+    nuruka::TextBuffer buffer;
+    buffer.assign(text);
+    replaceText(std::move(buffer));
+}
+
+void TMemo::replaceText(nuruka::TextBuffer text)
 {
     // A reader is told what went and what came, as for any edit; the old text is kept for it only
     // while one listens.

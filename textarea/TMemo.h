@@ -43,9 +43,10 @@ public:
     // end with one. The caret ends after it, scrolled into view.
     void appendLine(const QString& line);
     // A whole-text replacement: clears the modification flag and what there was to undo.
-    void replaceText(std::u16string text);
+    void replaceText(nuruka::TextBuffer text);
+    void replaceText(std::u16string_view text);
     void replaceText(const QString& text);
-    bool holds(std::u16string_view text) const { return buffer().text() == text; }
+    bool holds(const nuruka::TextBuffer& text) const { return buffer().text() == text.text(); }
     QString toPlainText() const;
     int textLength() const { return static_cast<int>(buffer().size()); }
     // Lines, a line break starting a new one.

@@ -1,7 +1,9 @@
 #include "DocumentFile.h"
 #include "DocumentText.h"
 #include "ExpectedBytes.h"
+#include "SjisCodec.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -12,7 +14,7 @@ namespace {
 
 std::string openedAndSaved(std::string_view bytes)
 {
-    return fileFromText(textFromFile(bytes));
+    return fileFromText(textFromFile(bytes).text());
 }
 
 TEST(DocumentText, TxtExtension)
@@ -103,7 +105,40 @@ TEST(DocumentFile, ReadText)
     };
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
-        EXPECT_EQ(textFromFile(bytes), text);
+        EXPECT_EQ(textFromFile(bytes).text(), text);
+    }
+}
+
+// Bytes handed over in pieces, as a file is read, give the text they give at once, wherever the
+// pieces end: inside a double-byte code, inside a CR LF pair, after a stray lead byte, between a
+// duplicate code and what follows.
+TEST(DocumentFile, ReadTextInPieces)
+{
+    const std::string samples[] = {
+        "a\r\nb\r\r\n\n\r",
+        "\x82\xA0\x82\xA2\x81\r\n\x88",
+        expected::bytesOf({ 0x87, 0x90, 0xED, 0x40, 0xFA, 0x40, 0x81, 0, 0x82, '\r', 0x82 }),
+        "\x88\x9F\x9F\x88\x9F\xFF\x80\xA0",
+    };
+    for (const std::string& bytes : samples) {
+        const std::u16string whole(textFromFile(bytes).text());
+        for (std::size_t size = 1; size <= bytes.size(); ++size) {
+            SCOPED_TRACE(testing::PrintToString(bytes) + " in pieces of " + std::to_string(size));
+            TextBuffer text;
+            FileTextDecoder decoder(text);
+            std::string pending;
+            std::size_t next = 0;
+            for (; next + size < bytes.size(); next += size) {
+                pending += bytes.substr(next, size);
+                pending.erase(0, decoder.decode(pending));
+            }
+            decoder.finish(pending + bytes.substr(next));
+            EXPECT_EQ(text.text(), whole);
+            // The indexes are built piece by piece too.
+            EXPECT_EQ(text.lineCount(), std::ranges::count(whole, u'\n') + 1u);
+            EXPECT_EQ(text.offsetOf(whole.size()),
+                whole.size() - std::ranges::count_if(whole, sjis::isCodeMarker));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "ReadableFile.h"
 #include "StringList.h"
 #include "TempFolder.h"
 

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (nuruka::fileFromText(nuruka::textFromFile(bytes)) != expected::withCrLf(bytes))
+    if (nuruka::fileFromText(nuruka::textFromFile(bytes).text()) != expected::withCrLf(bytes))
         std::abort();
     return 0;
 }
