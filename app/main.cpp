@@ -1,7 +1,6 @@
 #include "TApplication.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
-#include "version.h"
 
 #include <QIcon>
 #include <cstdio>
@@ -35,8 +34,6 @@ int main(int argc, char* argv[])
     const auto mainWindow = std::make_unique<TForm1>();
     Form1 = mainWindow.get();
     const TerminationSignals closingSignals(*Form1);
-    const auto aboutBox = std::make_unique<TAboutBox>();
-    AboutBox = aboutBox.get();
     Form1->show();
     return application.exec();
 }

@@ -76,6 +76,12 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
+TForm1::~TForm1()
+{
+    if (m_aboutBox)
+        AboutBox = nullptr;
+}
+
 void TForm1::createComponents()
 {
     setObjectName(QStringLiteral("Form1"));
@@ -325,5 +331,9 @@ void TForm1::StatusBar2Click()
 
 void TForm1::About1Click()
 {
+    if (!m_aboutBox) {
+        m_aboutBox = std::make_unique<TAboutBox>();
+        AboutBox = m_aboutBox.get();
+    }
     AboutBox->exec();
 }

@@ -3,12 +3,14 @@
 #include "DocumentCommands.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QSessionManager;
 class QStatusBar;
+class TAboutBox;
 class TFontDialog;
 class TMemo;
 class TOpenDialog;
@@ -24,6 +26,7 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     QStatusBar* StatusBar1;
     TMemo* Memo1;
@@ -102,6 +105,9 @@ private:
 
     // Set when the session manager ends the program, after the end of the session asked already.
     bool m_sessionEnding = false;
+    // Made when first asked for, not at start-up: most sessions never open it, and its widgets and
+    // its proportional font would slow the first window. A window of its own, not this one's child.
+    std::unique_ptr<TAboutBox> m_aboutBox;
 };
 
 extern TForm1* Form1;

@@ -6,7 +6,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// The About box: created once at start-up, hidden, and shown modally on demand. It closes by its
+// The About box: created once, when first asked for, and shown modally on demand. It closes by its
 // OK button, Enter or its close box; it has no cancel button, so Esc leaves it open.
 class TAboutBox : public QDialog
 {

@@ -18,7 +18,7 @@ protected:
     {
         ModalDriver driver;
         driver.then([answer](QWidget* window) {
-            EXPECT_EQ(window, AboutBox) << "the box created at start-up is shown every time";
+            EXPECT_EQ(window, AboutBox) << "the box shown is not the one the program holds";
             answer(*AboutBox);
             if (window->isVisible()) {
                 ADD_FAILURE() << "the box is still open";
@@ -33,52 +33,68 @@ protected:
     static QWidget* focused(TAboutBox& box) { return box.focusWidget() ? box.focusWidget() : &box; }
 };
 
+// Made the first time it is asked for, so that start-up does without it, and kept from then on.
+TEST_F(About, MadeWhenFirstAskedForThenKept)
+{
+    EXPECT_EQ(AboutBox, nullptr) << "made at start-up";
+    showAbout([](TAboutBox& box) { box.OKButton->click(); });
+    const TAboutBox* made = AboutBox;
+    showAbout([](TAboutBox& box) { box.OKButton->click(); });
+    EXPECT_EQ(AboutBox, made);
+}
+
 TEST_F(About, LabelsSitOnThePanel)
 {
-    struct Row
-    {
-        QLabel* TAboutBox::*label;
-        const char* name;
-        QPoint at;
-        const char* text;
-    } rows[] = {
-        { &TAboutBox::Label3, "Label3", { 64, 16 }, "ヌルカ　バージョン3.1415926" },
-        { &TAboutBox::Label2, "Label2", { 64, 48 }, "著作者：ぬめら" },
-        { &TAboutBox::Label4, "Label4", { 64, 64 }, nullptr },
-        { &TAboutBox::Label5, "Label5", { 64, 80 }, nullptr },
-        { &TAboutBox::Label1, "Label1", { 48, 112 }, "こんなところまで見てくれる人いるのか？" },
-    };
-    for (const Row& row : rows) {
-        const QLabel* label = AboutBox->*row.label;
-        EXPECT_EQ(label->objectName().toStdString(), row.name);
-        EXPECT_EQ(label->parentWidget(), AboutBox->Panel1) << row.name;
-        EXPECT_EQ(label->pos(), row.at) << row.name;
-        if (row.text) {
-            EXPECT_EQ(label->text().toStdString(), row.text);
+    showAbout([](TAboutBox& box) {
+        struct Row
+        {
+            QLabel* TAboutBox::*label;
+            const char* name;
+            QPoint at;
+            const char* text;
+        } rows[] = {
+            { &TAboutBox::Label3, "Label3", { 64, 16 }, "ヌルカ　バージョン3.1415926" },
+            { &TAboutBox::Label2, "Label2", { 64, 48 }, "著作者：ぬめら" },
+            { &TAboutBox::Label4, "Label4", { 64, 64 }, nullptr },
+            { &TAboutBox::Label5, "Label5", { 64, 80 }, nullptr },
+            { &TAboutBox::Label1, "Label1", { 48, 112 }, "こんなところまで見てくれる人いるのか？" },
+        };
+        for (const Row& row : rows) {
+            const QLabel* label = box.*row.label;
+            EXPECT_EQ(label->objectName().toStdString(), row.name);
+            EXPECT_EQ(label->parentWidget(), box.Panel1) << row.name;
+            EXPECT_EQ(label->pos(), row.at) << row.name;
+            if (row.text) {
+                EXPECT_EQ(label->text().toStdString(), row.text);
+            }
+            const QFontMetrics metrics(label->font());
+            EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << row.name;
+            EXPECT_TRUE(metrics.inFont(label->text().at(0))) << row.name;
         }
-        const QFontMetrics metrics(label->font());
-        EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << row.name;
-        EXPECT_TRUE(metrics.inFont(label->text().at(0))) << row.name;
-    }
-    EXPECT_TRUE(AboutBox->Label4->text().contains(u'@'));
-    EXPECT_TRUE(AboutBox->Label5->text().startsWith(QStringLiteral("http")));
+        EXPECT_TRUE(box.Label4->text().contains(u'@'));
+        EXPECT_TRUE(box.Label5->text().startsWith(QStringLiteral("http")));
+        box.OKButton->click();
+    });
 }
 
 TEST_F(About, IsAFixedSizeBoxWithADefaultOKButton)
 {
-    EXPECT_EQ(AboutBox->windowTitle(), QStringLiteral("バージョン情報"));
-    EXPECT_EQ(AboutBox->size(), QSize(298, 205));
-    EXPECT_EQ(AboutBox->minimumSize(), QSize(298, 205));
-    EXPECT_EQ(AboutBox->maximumSize(), QSize(298, 205));
-    const Qt::WindowFlags flags = AboutBox->windowFlags();
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(AboutBox->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(AboutBox->font().pixelSize(), 12);
-    EXPECT_EQ(AboutBox->Panel1->geometry(), QRect(8, 8, 281, 145));
-    EXPECT_EQ(AboutBox->OKButton->text(), QStringLiteral("OK"));
-    EXPECT_EQ(AboutBox->OKButton->geometry(), QRect(111, 164, 75, 25));
-    EXPECT_TRUE(AboutBox->OKButton->isDefault());
+    showAbout([](TAboutBox& box) {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
+        EXPECT_EQ(box.size(), QSize(298, 205));
+        EXPECT_EQ(box.minimumSize(), QSize(298, 205));
+        EXPECT_EQ(box.maximumSize(), QSize(298, 205));
+        const Qt::WindowFlags flags = box.windowFlags();
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(box.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        EXPECT_EQ(box.font().pixelSize(), 12);
+        EXPECT_EQ(box.Panel1->geometry(), QRect(8, 8, 281, 145));
+        EXPECT_EQ(box.OKButton->text(), QStringLiteral("OK"));
+        EXPECT_EQ(box.OKButton->geometry(), QRect(111, 164, 75, 25));
+        EXPECT_TRUE(box.OKButton->isDefault());
+        box.OKButton->click();
+    });
 }
 
 TEST_F(About, EscLeavesItOpenAndEnterOKOrTheCloseBoxCloseIt)

@@ -41,7 +41,7 @@ TEST_F(Desktop, TheProgramAndTheTextAreaHaveJapaneseNames)
     EXPECT_EQ(accessibleName(qApp), QStringLiteral("ヌルカ"));
     EXPECT_EQ(accessibleName(form->Memo1), QStringLiteral("本文"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("無題 - ヌルカ"));
-    EXPECT_EQ(aboutBox->windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(TAboutBox().windowTitle(), QStringLiteral("バージョン情報"));
 }
 
 // The desktop's accessibility bridge passes on a menu item's role and whether it is checked, but

@@ -12,7 +12,7 @@
 #include <memory>
 
 // A shown, active main window with the one-entry lists A / B / C, so every sentence is
-// AがAとBでC, and the About box created beside it as at start-up.
+// AがAとBでC.
 class FormFixture : public testing::Test
 {
 protected:
@@ -23,8 +23,6 @@ protected:
         writeWordList("what.dat", "C\r\n");
         form = std::make_unique<TForm1>();
         Form1 = form.get();
-        aboutBox = std::make_unique<TAboutBox>();
-        AboutBox = aboutBox.get();
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -34,7 +32,6 @@ protected:
     void TearDown() override
     {
         form->Memo1->setModified(false);
-        aboutBox.reset();
         form.reset();
     }
 
@@ -43,5 +40,4 @@ protected:
     static inline const QString sentence = QStringLiteral("AがAとBでC");
 
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<TAboutBox> aboutBox;
 };
