@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the editor against a bare Qt window, side by side in one private X server: the time
 # from launch until the window is mapped and the process has gone idle (no CPU used for 60 ms),
-# and the peak resident memory by then. Prints the median of the runs for each program.
+# and the peak resident memory by then. Prints the median of the runs for each program, and the
+# editor's as a ratio to the bare window's.
 # Usage: bench/startup.sh BUILD_FOLDER [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -35,13 +36,16 @@ measure() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-report() {
-  local name=$1 program=$2 title=$3 results
+# Prints the median time and peak memory of the runs of one program: "milliseconds KiB".
+medians() {
+  local program=$1 title=$2 results
   measure "$program" "$title" >/dev/null # warm the file cache
   results=$(for _ in $(seq "$runs"); do measure "$program" "$title"; done)
-  printf '%-16s %6s ms %8s KiB peak\n' "$name" \
-    "$(cut -d' ' -f1 <<<"$results" | median)" "$(cut -d' ' -f2 <<<"$results" | median)"
+  echo "$(cut -d' ' -f1 <<<"$results" | median) $(cut -d' ' -f2 <<<"$results" | median)"
 }
 
-report "bare Qt window" "$build/bench/bare_window" "bare Qt window"
-report "nuruka" "$build/nuruka" "無題 - ヌルカ"
+read -r floor_ms floor_kib < <(medians "$build/bench/bare_window" "bare Qt window")
+read -r ms kib < <(medians "$build/nuruka" "無題 - ヌルカ")
+printf '%-16s %6s ms %8s KiB peak\n' "bare Qt window" "$floor_ms" "$floor_kib" nuruka "$ms" "$kib"
+awk -v a="$ms" -v b="$floor_ms" -v c="$kib" -v d="$floor_kib" \
+  'BEGIN { printf "ratio            %6.2f×    %8.2f×\n", a / b, c / d }'
