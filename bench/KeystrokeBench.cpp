@@ -12,8 +12,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 // The cost of one keystroke: four list reads, composition and the append, in a shown main window.
@@ -139,6 +144,83 @@ void keystrokePainted(benchmark::State& state)
     form->Memo1->setModified(false);
 }
 
+// Processor time of the whole program, its helper threads included.
+std::int64_t processorNanoseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Sends a key to the window as the window system does and runs the event loop until the viewport
+// has painted; returns the processor time that took.
+std::int64_t keyUntilPainted(QWidget& window, PaintWatcher& watcher, Qt::Key key)
+{
+    const std::int64_t start = processorNanoseconds();
+    watcher.painted = false;
+    QTest::keyClick(window.windowHandle(), key);
+    const QDeadlineTimer deadline(10'000);
+    while (!watcher.painted) {
+        if (deadline.hasExpired())
+            qFatal("no paint after a key");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    return processorNanoseconds() - start;
+}
+
+// The floor: a bare window (text edit, menu bar, status bar) in the text area's font, whose
+// QPlainTextEdit inserts the character typed and paints it.
+struct BareTextEdit
+{
+    QMainWindow window;
+    QPlainTextEdit* edit = new QPlainTextEdit(&window);
+    PaintWatcher watcher;
+
+    explicit BareTextEdit(const QFont& font)
+    {
+        window.setCentralWidget(edit);
+        window.menuBar()->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Exit"));
+        window.setStatusBar(new QStatusBar(&window));
+        edit->setFont(font);
+        edit->viewport()->installEventFilter(&watcher);
+        window.resize(623, 420);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the bare window was never shown");
+    }
+};
+
+// Processor time per key until painted, the editor's and the floor's in turns in the same run, the
+// editor's on an empty text and at 1,000,000 lines, the bare edit's on a line it keeps short.
+void keystrokeAgainstBareEdit(benchmark::State& state)
+{
+    writeGeneratedLists();
+    const auto form = shownWindow();
+    fillLines(*form->Memo1, state.range(0));
+    PaintWatcher watcher;
+    form->Memo1->viewport()->installEventFilter(&watcher);
+    BareTextEdit bare(form->Memo1->font());
+    std::int64_t editor = 0;
+    std::int64_t floor = 0;
+    int keys = 0;
+    // A key goes to its window's focus widget, active or not; switching the active window between
+    // keys would repaint both windows each time.
+    bare.edit->setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        editor += keyUntilPainted(*form, watcher, Qt::Key_A);
+        if (keys++ % 50 == 0) {
+            bare.edit->clear();
+            QCoreApplication::processEvents();
+        }
+        floor += keyUntilPainted(bare.window, bare.watcher, Qt::Key_A);
+    }
+    state.counters["editor_us"] = static_cast<double>(editor) / keys / 1000;
+    state.counters["floor_us"] = static_cast<double>(floor) / keys / 1000;
+    state.counters["ratio"] = static_cast<double>(editor) / static_cast<double>(floor);
+    form->Memo1->setModified(false);
+}
+
 // A key held down for 200,000 characters with the mix of keys a user types and the shipped lists,
 // through the key handler as the soak test types: the time per keystroke over the first and the
 // last thousand must be the same.
@@ -171,6 +253,11 @@ void soak(benchmark::State& state)
 BENCHMARK(soak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(composeSentence)->Unit(benchmark::kMicrosecond);
 BENCHMARK(keystrokeHandled)
+    ->Arg(0)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
+BENCHMARK(keystrokeAgainstBareEdit)
     ->Arg(0)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond)

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -91,9 +93,14 @@ void TMemo::textAssigned()
 void TMemo::textChanged(const nuruka::TextChange& change)
 {
     ++m_textVersion;
+    const TextView::Row top = m_view.topRow();
     m_view.textReplaced(change.firstLine, change.removedLines, change.insertedLines);
     updateScrollBars();
-    viewport()->update();
+    // The rows above the changed line keep their pixels, unless the view moved under them.
+    if (m_view.topRow() == top)
+        updateRowsFrom(buffer().lineStart(change.firstLine));
+    else
+        viewport()->update();
     // In offsets and texts without code markers, as a reader counts.
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, static_cast<int>(change.offset),
@@ -231,9 +238,28 @@ void TMemo::setTextColor(const QColor& color)
 
 void TMemo::scrollTo(std::size_t position)
 {
+    const TextView::Row top = m_view.topRow();
+    const int horizontalOffset = m_view.horizontalOffset();
     m_view.ensureVisible(position);
     updateScrollBars();
-    viewport()->update();
+    if (m_view.topRow() == top && m_view.horizontalOffset() == horizontalOffset)
+        return;
+    // A few rows down, as after each appended sentence, the rows still in view keep their pixels
+    // and move with them; only the rows that come into view are drawn. Qt moves what is waiting
+    // to be drawn along.
+    const std::optional<int> rows = m_view.horizontalOffset() == horizontalOffset
+        ? m_view.rowsMovedSince(top, m_view.pageRows())
+        : std::nullopt;
+    if (rows)
+        viewport()->scroll(0, -*rows * m_view.rowHeight(), m_view.rowsArea());
+    else
+        viewport()->update();
+}
+
+void TMemo::updateRowsFrom(std::size_t lineStart)
+{
+    const int top = std::max(0, static_cast<int>(std::floor(m_view.caretRect(lineStart).top())));
+    viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
 QRect TMemo::cursorRect() const
@@ -243,19 +269,23 @@ QRect TMemo::cursorRect() const
 
 void TMemo::ensureCursorVisible()
 {
-    m_view.ensureVisible(m_caret);
-    updateScrollBars();
-    viewport()->update();
+    scrollTo(m_caret);
 }
 
 void TMemo::setCaretAndAnchor(std::size_t anchor, std::size_t caret)
 {
     const bool selectionChanged = anchor != m_anchor || caret != m_caret;
+    // Without a selection before or after, only the caret moves: its old and its new place are
+    // drawn again. The old place is still in the text, or past its end after a change, where
+    // the changed rows are drawn anyway.
+    if (m_anchor == m_caret && anchor == caret && !m_view.hasPreedit())
+        updateCaretAt(std::min(m_caret, buffer().size()));
+    else
+        viewport()->update();
     m_anchor = anchor;
     m_caret = caret;
     m_desiredX.reset();
     restartBlinking();
-    viewport()->update();
     if (selectionChanged && QAccessible::isActive()) {
         QAccessibleTextCursorEvent moved(this, static_cast<int>(buffer().offsetOf(m_caret)));
         QAccessible::updateAccessibility(&moved);

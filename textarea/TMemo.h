@@ -124,6 +124,9 @@ private:
     void updateScrollBars();
     void restartBlinking();
     void updateCaret();
+    void updateCaretAt(std::size_t position);
+    // Draws again from the first row of the line starting at lineStart down.
+    void updateRowsFrom(std::size_t lineStart);
 
     QAction* menuItemFor(const QKeyEvent& event) const;
     void offerCharacter(QChar key);

@@ -222,6 +222,7 @@ void TMemo::dragTo(QPoint point)
     if (position == m_caret)
         return;
     m_caret = position;
+    viewport()->update();
     ensureCursorVisible();
     restartBlinking();
 }
@@ -352,7 +353,12 @@ void TMemo::restartBlinking()
 
 void TMemo::updateCaret()
 {
-    viewport()->update(m_view.caretRect(m_caret).toAlignedRect().adjusted(-1, -1, 1, 1));
+    updateCaretAt(m_caret);
+}
+
+void TMemo::updateCaretAt(std::size_t position)
+{
+    viewport()->update(m_view.caretRect(position).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void TMemo::timerEvent(QTimerEvent* event)

@@ -81,6 +81,8 @@ void TextView::textReplaced(
     std::size_t firstLine, std::size_t removedLines, std::size_t insertedLines)
 {
     m_layouts.dropFrom(firstLine);
+    // Keys typed faster than the view paints still lay out each new line to place the caret.
+    m_layouts.trim();
     m_offsets.erase(m_offsets.lower_bound(firstLine), m_offsets.end());
     const std::size_t lastRemoved = firstLine + removedLines;
     std::vector<std::pair<std::size_t, std::size_t>> kept;
@@ -93,8 +95,11 @@ void TextView::textReplaced(
     m_longLines = std::move(kept);
     findLongLines(firstLine, firstLine + insertedLines);
     measureLongest(firstLine, firstLine + insertedLines);
-    if (m_top.block >= blockCount())
-        m_top = { blockCount() - 1, 0 };
+    // Fewer rows below may leave the view past its last full page, where the scroll bar cannot
+    // follow; it moves up with them, as scrolling would stop it there.
+    const std::size_t maximum = topBlockMaximum();
+    if (m_top.block > maximum)
+        m_top = { maximum, 0 };
 }
 
 void TextView::setPreedit(Preedit preedit)
@@ -222,6 +227,20 @@ int TextView::rowsBetween(Row from, Row to, int limit)
     while (from < to && rows <= limit && stepRow(from, 1))
         ++rows;
     return rows;
+}
+
+std::optional<int> TextView::rowsMovedSince(Row earlier, int limit)
+{
+    const int rows = earlier < m_top ? rowsBetween(earlier, m_top, limit)
+                                     : -rowsBetween(m_top, earlier, limit);
+    if (std::abs(rows) > limit)
+        return std::nullopt;
+    return rows;
+}
+
+QRect TextView::rowsArea() const
+{
+    return QRect(0, margin, m_viewport.width(), m_viewport.height() - margin);
 }
 
 int TextView::pageRows() const

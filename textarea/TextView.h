@@ -41,6 +41,14 @@ public:
         std::size_t caret = 0;
     };
 
+    // A row of the view: a block, which is a line or a segment of one, and a row of its wrapping.
+    struct Row
+    {
+        std::size_t block = 0;
+        int row = 0;
+        auto operator<=>(const Row&) const = default;
+    };
+
     explicit TextView(const nuruka::TextBuffer& buffer);
 
     void setFont(const QFont& font);
@@ -56,6 +64,13 @@ public:
 
     std::size_t blockCount() const;
     std::size_t topBlock() const { return m_top.block; }
+    Row topRow() const { return m_top; }
+    // How many rows the top has moved down since it stood at earlier (up when negative), or
+    // nothing when that is more than limit.
+    std::optional<int> rowsMovedSince(Row earlier, int limit);
+    // The part of the viewport whose pixels move with the rows when the view scrolls: all but the
+    // margin above the first row.
+    QRect rowsArea() const;
     void setTopBlock(std::size_t block);
     void scrollRows(int rows);
     std::size_t topBlockMaximum();
@@ -80,13 +95,6 @@ public:
 private:
     // Room left between the viewport's edges and the text.
     static constexpr int margin = 4;
-
-    struct Row
-    {
-        std::size_t block = 0;
-        int row = 0;
-        auto operator<=>(const Row&) const = default;
-    };
 
     nuruka::LineSegment segmentOfBlock(std::size_t block) const;
     std::size_t blockOf(nuruka::LineSegment segment) const;

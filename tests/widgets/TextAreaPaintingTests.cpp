@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -228,12 +229,18 @@ protected:
 
     // Compares what the text area shows with what it should; the caret is expected only where the
     // text area keeps the focus.
+    // Where the picture comes from: drawn afresh for the comparison, or what the text area's
+    // window holds, painted piece by piece as its text and caret changed.
+    enum class Picture { Drawn, InWindow };
+
     void expectShown(const QString& name, bool caretShown = false,
-        std::optional<Preedit> preedit = std::nullopt, QColor colour = {})
+        std::optional<Preedit> preedit = std::nullopt, QColor colour = {},
+        Picture source = Picture::Drawn)
     {
         if (!caretShown)
             memo.clearFocus();
-        const QImage actual = memo.viewport()->grab().toImage();
+        const QImage actual
+            = source == Picture::Drawn ? memo.viewport()->grab().toImage() : heldInWindow();
         ExpectedPicture expectedPicture(memo, preedit, caretShown);
         const QImage expected = expectedPicture.draw();
         const PixelDifference difference
@@ -246,6 +253,16 @@ protected:
                           << difference.expectedInColour << "; pictures kept as "
                           << keepPictures(actual, expected, name).toStdString();
         memo.setFocus();
+    }
+
+    QImage heldInWindow()
+    {
+        QCoreApplication::processEvents();
+        const QPoint at = memo.viewport()->mapTo(&memo, QPoint());
+        return memo.screen()
+            ->grabWindow(
+                memo.winId(), at.x(), at.y(), memo.viewport()->width(), memo.viewport()->height())
+            .toImage();
     }
 
     TMemo memo;
@@ -371,6 +388,53 @@ TEST_F(TextAreaPainting, EveryRowInViewIsDrawnWithItsText)
         c.act(memo);
         expectShown(QString::fromLatin1(c.name));
     }
+}
+
+// Only what changed is drawn again, and rows still in view are moved, not drawn, when the text
+// scrolls: after each step, painted as the event loop paints between keys, the window holds what
+// the text area shows, with no caret left behind and no row left stale.
+TEST_F(TextAreaPainting, WhatTheWindowHoldsAfterEachStepIsWhatItShows)
+{
+    // The caret stays on, so that a blink cannot come between the paint and the comparison.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [key, modifiers](TMemo& m) { QTest::keyClick(&m, key, modifiers); };
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void(TMemo&)> act;
+        int times = 1;
+    } steps[] = {
+        { "a sentence appended", [](TMemo& m) { m.appendLine(sentence(m.blockCount())); }, 30 },
+        { "the caret moved up", key(Qt::Key_Up), 3 },
+        { "the caret moved left", key(Qt::Key_Left), 2 },
+        { "a selection made upwards", key(Qt::Key_Up, Qt::ShiftModifier), 2 },
+        { "the selection dropped", key(Qt::Key_End) },
+        { "a line deleted",
+            [](TMemo& m) {
+                QTest::keyClick(&m, Qt::Key_Home);
+                QTest::keyClick(&m, Qt::Key_Down, Qt::ShiftModifier);
+                QTest::keyClick(&m, Qt::Key_Delete);
+            } },
+        { "undone", key(Qt::Key_Z, Qt::ControlModifier) },
+        { "a sentence appended after the edits",
+            [](TMemo& m) { m.appendLine(sentence(m.blockCount())); }, 3 },
+        { "wrapping switched on", [](TMemo& m) { m.setScrollBars(TMemo::ScrollBars::Vertical); } },
+        { "a long sentence appended", [](TMemo& m) { m.appendLine(longSentence(m.blockCount())); },
+            12 },
+    };
+    appendSentences(memo, 5);
+    QCoreApplication::processEvents();
+    for (const Step& step : steps) {
+        for (int time = 1; time <= step.times; ++time) {
+            step.act(memo);
+            expectShown(QStringLiteral("%1, %2").arg(QString::fromLatin1(step.name)).arg(time),
+                true, std::nullopt, {}, Picture::InWindow);
+        }
+    }
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 TEST_F(TextAreaPainting, TheFontColourReachesTheGlyphs)
