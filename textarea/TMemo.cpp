@@ -6,6 +6,7 @@
 #include "SjisCodec.h"
 #include "TApplication.h"
 #include "TMemoAccessible.h"
+#include "TextAreaScrollBar.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -46,6 +47,8 @@ TMemo::TMemo(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAcceptDrops(false);
+    setHorizontalScrollBar(new TextAreaScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new TextAreaScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view.setFont(font());
@@ -304,14 +307,12 @@ void TMemo::updateScrollBars()
 {
     const QSignalBlocker verticalBlocked(verticalScrollBar());
     const QSignalBlocker horizontalBlocked(horizontalScrollBar());
-    verticalScrollBar()->setRange(0, static_cast<int>(m_view.topBlockMaximum()));
-    verticalScrollBar()->setPageStep(m_view.pageRows());
-    verticalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setValue(static_cast<int>(m_view.topBlock()));
-    horizontalScrollBar()->setRange(0, m_view.horizontalMaximum());
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(m_view.rowHeight());
-    horizontalScrollBar()->setValue(m_view.horizontalOffset());
+    static_cast<TextAreaScrollBar*>(verticalScrollBar())
+        ->setSpan(static_cast<int>(m_view.topBlockMaximum()), m_view.pageRows(), 1,
+            static_cast<int>(m_view.topBlock()));
+    static_cast<TextAreaScrollBar*>(horizontalScrollBar())
+        ->setSpan(m_view.horizontalMaximum(), viewport()->width(), m_view.rowHeight(),
+            m_view.horizontalOffset());
 }
 
 void TMemo::scrollContentsBy(int, int dy)

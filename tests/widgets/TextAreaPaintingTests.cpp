@@ -239,8 +239,8 @@ protected:
     {
         if (!caretShown)
             memo.clearFocus();
-        const QImage actual
-            = source == Picture::Drawn ? memo.viewport()->grab().toImage() : heldInWindow();
+        const QImage actual = source == Picture::Drawn ? memo.viewport()->grab().toImage()
+                                                       : heldInWindow(*memo.viewport());
         ExpectedPicture expectedPicture(memo, preedit, caretShown);
         const QImage expected = expectedPicture.draw();
         const PixelDifference difference
@@ -255,14 +255,15 @@ protected:
         memo.setFocus();
     }
 
-    QImage heldInWindow()
+    // The pixels of the widget as its window holds them.
+    QImage heldInWindow(const QWidget& widget)
     {
         QCoreApplication::processEvents();
-        const QPoint at = memo.viewport()->mapTo(&memo, QPoint());
+        const QPoint at = widget.mapTo(&memo, QPoint());
         return memo.screen()
-            ->grabWindow(
-                memo.winId(), at.x(), at.y(), memo.viewport()->width(), memo.viewport()->height())
-            .toImage();
+            ->grabWindow(memo.winId(), at.x(), at.y(), widget.width(), widget.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     TMemo memo;
@@ -430,8 +431,13 @@ TEST_F(TextAreaPainting, WhatTheWindowHoldsAfterEachStepIsWhatItShows)
     for (const Step& step : steps) {
         for (int time = 1; time <= step.times; ++time) {
             step.act(memo);
-            expectShown(QStringLiteral("%1, %2").arg(QString::fromLatin1(step.name)).arg(time),
-                true, std::nullopt, {}, Picture::InWindow);
+            const QString name
+                = QStringLiteral("%1, %2").arg(QString::fromLatin1(step.name)).arg(time);
+            expectShown(name, true, std::nullopt, {}, Picture::InWindow);
+            // The scroll bar too, whose handle moves as lines come and go.
+            QScrollBar& bar = *memo.verticalScrollBar();
+            EXPECT_EQ(heldInWindow(bar), bar.grab().toImage().convertToFormat(QImage::Format_RGB32))
+                << name.toStdString() << ": the scroll bar shows another value or range";
         }
     }
     QApplication::setCursorFlashTime(flashTime);
