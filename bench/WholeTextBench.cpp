@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -64,27 +65,55 @@ Fixture& fixture()
     return *instance;
 }
 
+// Notes when an event posted before an action, waiting in the queue as input made during the
+// action would, is handled.
+class InputWatcher : public QObject
+{
+public:
+    QElapsedTimer clock;
+    double answeredAt = -1;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        answeredAt = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        return true;
+    }
+};
+
 // Times each run of the action, the preparation before it left out, and reports the median and
-// the worst in milliseconds of processor time.
+// the worst in milliseconds of processor time. Input made while the action runs waits for it; how
+// long after its end the window answers is reported as the worst, in milliseconds of wall time.
 void measure(benchmark::State& state, const std::function<void()>& prepare,
     const std::function<void()>& action)
 {
     std::vector<double> times;
+    double answered = 0;
+    InputWatcher watcher;
     for (auto _ : state) {
         state.PauseTiming();
         prepare();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        watcher.answeredAt = -1;
+        QCoreApplication::postEvent(&watcher, new QEvent(QEvent::User));
         const double before = cpuMilliseconds();
         action();
+        watcher.clock.start();
         QCoreApplication::processEvents();
         times.push_back(cpuMilliseconds() - before);
+        if (watcher.answeredAt < 0)
+            qFatal("the event posted before the action was never handled");
+        answered = std::max(answered, watcher.answeredAt);
     }
     std::sort(times.begin(), times.end());
     state.counters["median_cpu_ms"] = times[times.size() / 2];
     state.counters["worst_cpu_ms"] = times.back();
     state.counters["over_16_ms"]
         = static_cast<double>(times.end() - std::upper_bound(times.begin(), times.end(), 16.0));
+    state.counters["answers_after_ms"] = answered;
 }
 
 void wholeText(benchmark::State& state, void (*action)(TMemo&))
