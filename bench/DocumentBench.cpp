@@ -1,19 +1,25 @@
+#include "DocumentCommands.h"
+#include "DocumentFile.h"
 #include "DocumentStorage.h"
+#include "ResourceUse.h"
+#include "TFileDialogs.h"
 #include "TMemo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <iconv.h>
-#include <memory>
 #include <unistd.h>
 
-// Open and Save of a 50 MB Shift_JIS file against their floors, measured in the same run: reading
-// the bytes plus handing already decoded text to the text area, and encoding with glibc's iconv
-// plus writing the bytes.
+// Open and Save of a 50 MB Shift_JIS file against their floors, measured in the same run. Open:
+// reading the bytes plus handing already decoded text to the text area. Save: glibc's iconv run as
+// a program, encoding the same text to a file, plus flushing the file; and the encoding alone
+// beside iconv's, both in this process. Processor times are in the counters, in milliseconds.
 namespace {
 
 constexpr qint64 fileBytes = 50 * 1000 * 1000;
@@ -23,7 +29,14 @@ struct Fixture
     QTemporaryDir folder;
     QString path;
     QString decoded;
-    std::unique_ptr<TMemo> memo;
+    // The text in UTF-16LE with CR LF line breaks: what iconv turns into the saved file's bytes.
+    QString iconvInput;
+    // Never destroyed, unlike the folder: a widget must not outlive the application object, which
+    // main ends first.
+    TMemo* memo = new TMemo;
+    QWidget* window = new QWidget;
+    TOpenDialog openDialog;
+    TSaveDialog saveDialog;
 
     Fixture()
     {
@@ -33,12 +46,20 @@ struct Fixture
         while (decoded.size() * 2 < fileBytes)
             decoded += line;
         nuruka::storeDocument(path, decoded);
-        memo = std::make_unique<TMemo>();
+        iconvInput = folder.filePath(QStringLiteral("large.utf16"));
+        QFile input(iconvInput);
+        const QString withCrLf = QString(decoded).replace(u'\n', QStringLiteral("\r\n"));
+        if (!input.open(QIODevice::WriteOnly)
+            || input.write(reinterpret_cast<const char*>(withCrLf.utf16()), withCrLf.size() * 2)
+                != withCrLf.size() * 2)
+            qFatal("cannot write iconv's input");
         memo->resize(600, 400);
         memo->show();
-        if (!QTest::qWaitForWindowExposed(memo.get()))
+        if (!QTest::qWaitForWindowExposed(memo))
             qFatal("the text area was never shown");
     }
+
+    DocumentParts document() { return { *window, *memo, openDialog, saveDialog }; }
 };
 
 Fixture& fixture()
@@ -67,6 +88,14 @@ std::string iconvConvert(const char* to, const char* from, const char* in, std::
     iconv_close(converter);
     out.resize(out.size() - outputLeft);
     return out;
+}
+
+void flushFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        qFatal("cannot flush %s", qPrintable(path));
+    ::close(fd);
 }
 
 void openFloor(benchmark::State& state)
@@ -99,31 +128,100 @@ void open(benchmark::State& state)
     }
 }
 
+// Processor time of the floor, for the ratio Save reports.
+double saveFloorSeconds = 0;
+
 void saveFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
-    f.memo->replaceText(f.decoded);
     const QString target = f.folder.filePath(QStringLiteral("floor.txt"));
+    double seconds = 0;
     for (auto _ : state) {
-        const QString text = f.decoded;
-        const std::string bytes = iconvConvert("CP932", "UTF-16LE",
-            reinterpret_cast<const char*>(text.utf16()), static_cast<std::size_t>(text.size()) * 2);
-        const int fd
-            = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            qFatal("cannot write the floor file");
-        ::fsync(fd);
-        ::close(fd);
+        const double children = bench::childrenProcessorSeconds();
+        const double start = bench::processorSeconds();
+        bench::runProgram({ "iconv", "-f", "UTF-16LE", "-t", "CP932", "-o", target.toStdString(),
+            f.iconvInput.toStdString() });
+        flushFile(target);
+        seconds += bench::processorSeconds() - start + bench::childrenProcessorSeconds() - children;
     }
+    saveFloorSeconds = seconds / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = saveFloorSeconds * 1e3;
 }
 
+// Save as the File menu runs it, over the file the floor wrote: the text handed over, encoded,
+// written to a copy, flushed and renamed over the file.
 void save(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.memo->replaceText(f.decoded);
-    const QString target = f.folder.filePath(QStringLiteral("saved.txt"));
-    for (auto _ : state)
-        nuruka::storeDocument(target, f.memo->toPlainText());
+    const QString target = f.folder.filePath(QStringLiteral("floor.txt"));
+    f.saveDialog.FileName = target;
+    double seconds = 0;
+    std::size_t growth = 0;
+    for (auto _ : state) {
+        f.memo->setModified(true);
+        bench::resetPeakResident();
+        const std::size_t before = bench::residentBytes();
+        const double start = bench::processorSeconds();
+        nuruka::save(f.document());
+        seconds += bench::processorSeconds() - start;
+        growth = std::max(growth, bench::peakResidentBytes() - before);
+    }
+    const double perSave = seconds / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = perSave * 1e3;
+    state.counters["peak_growth_MB"] = static_cast<double>(growth) / 1e6;
+    if (saveFloorSeconds > 0)
+        state.counters["x_iconv"] = perSave / saveFloorSeconds;
+    bench::runProgram({ "iconv", "-f", "UTF-16LE", "-t", "CP932", "-o",
+        f.folder.filePath(QStringLiteral("iconv.txt")).toStdString(), f.iconvInput.toStdString() });
+    if (readBytes(target) != readBytes(f.folder.filePath(QStringLiteral("iconv.txt"))))
+        state.SkipWithError("Save and iconv wrote different bytes");
+}
+
+double encodeFloorSeconds = 0;
+
+// iconv's encoding alone, in this process, into a buffer of the size Save writes from.
+void encodeFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QByteArray input = readBytes(f.iconvInput);
+    std::string buffer(1 << 20, '\0');
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = bench::processorSeconds();
+        iconv_t converter = iconv_open("CP932", "UTF-16LE");
+        char* in = const_cast<char*>(input.constData());
+        std::size_t inLeft = static_cast<std::size_t>(input.size());
+        while (inLeft > 0) {
+            char* out = buffer.data();
+            std::size_t outLeft = buffer.size();
+            if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)
+                && errno != E2BIG)
+                qFatal("iconv cannot encode the text");
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        iconv_close(converter);
+        seconds += bench::processorSeconds() - start;
+    }
+    encodeFloorSeconds = seconds / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = encodeFloorSeconds * 1e3;
+}
+
+void encode(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::u16string_view text(
+        reinterpret_cast<const char16_t*>(f.decoded.utf16()), f.decoded.size());
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = bench::processorSeconds();
+        benchmark::DoNotOptimize(nuruka::fileFromText(text));
+        seconds += bench::processorSeconds() - start;
+    }
+    const double perEncoding = seconds / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = perEncoding * 1e3;
+    if (encodeFloorSeconds > 0)
+        state.counters["x_iconv"] = perEncoding / encodeFloorSeconds;
 }
 
 } // namespace
@@ -131,5 +229,7 @@ void save(benchmark::State& state)
 BENCHMARK(openFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(openIconvDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(open)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(saveFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(saveFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(save)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(encodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(encode)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
