@@ -25,20 +25,33 @@ bool sameFile(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Makes the bytes the file's whole content and waits until the device holds them.
-bool writeContent(int fd, std::string_view bytes)
+bool writeAt(int fd, std::string_view bytes, off_t offset)
 {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t count = ::pwrite(
-            fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+        const ssize_t count = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+            offset + static_cast<off_t>(written));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             return false;
         written += static_cast<std::size_t>(count);
     }
-    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+    return true;
+}
+
+// Makes the content the file's whole content and waits until the device holds it. The file is
+// cut where the content ended, not at its announced size, which only claimed the room.
+bool writeContent(int fd, const ContentSource& content)
+{
+    off_t length = 0;
+    const bool written = content.writeTo([fd, &length](std::string_view piece) {
+        if (!writeAt(fd, piece, length))
+            return false;
+        length += static_cast<off_t>(piece.size());
+        return true;
+    });
+    return written && ::ftruncate(fd, length) == 0 && ::fsync(fd) == 0;
 }
 
 struct RealPath
@@ -70,7 +83,7 @@ enum class Replacement { Done, NotPossible };
 // given before the data, to learn whether the twin can have it, and again after, because writing
 // clears the set-id bits and the file capability.
 Replacement replaceByRename(
-    const std::string& path, const FileIdentity& identity, std::string_view bytes)
+    const std::string& path, const FileIdentity& identity, const ContentSource& content)
 {
     if (identity.status.st_nlink != 1)
         return Replacement::NotPossible;
@@ -86,7 +99,7 @@ Replacement replaceByRename(
     UnnamedFile twin(folder.get(), ".nuruka-");
     if (!twin.valid() || !giveIdentity(identity, twin.get()))
         return Replacement::NotPossible;
-    if (!reserveRoom(twin.get(), bytes.size()) || !writeContent(twin.get(), bytes))
+    if (!reserveRoom(twin.get(), content.size()) || !writeContent(twin.get(), content))
         throw StreamWriteError();
     if (!giveIdentity(identity, twin.get()) || ::fsync(twin.get()) != 0 || !twin.giveName())
         return Replacement::NotPossible;
@@ -105,17 +118,17 @@ Replacement replaceByRename(
 // the file or in the backup. A write that fails after touching the file keeps the backup too. The
 // set-id bits and the capability are set again only once the new bytes are on the device, so that
 // no crash leaves them on a file whose content is not yet the one saved.
-void writeInPlace(
-    const std::string& path, Descriptor& file, const FileIdentity& identity, std::string_view bytes)
+void writeInPlace(const std::string& path, Descriptor& file, const FileIdentity& identity,
+    const ContentSource& content)
 {
     const std::optional<RealPath> real = realPathOf(path, identity.status);
     InPlaceBackup backup(real ? std::optional(real->folder) : std::nullopt,
         real ? real->name : std::filesystem::path(path).filename().string(), path, identity.status);
-    if (!reserveRoom(file.get(), bytes.size())) {
+    if (!reserveRoom(file.get(), content.size())) {
         backup.remove();
         throw StreamWriteError();
     }
-    if (!writeContent(file.get(), bytes))
+    if (!writeContent(file.get(), content))
         throw StreamWriteError();
     restoreWhatWritingStrips(identity, file.get());
     if (::fsync(file.get()) != 0 || !file.close())
@@ -125,11 +138,12 @@ void writeInPlace(
 
 // A file this save created is removed again when it cannot be written, so a failed Save As leaves
 // the folder as it was.
-void writeNewFile(const std::string& path, Descriptor& file, std::string_view bytes)
+void writeNewFile(const std::string& path, Descriptor& file, const ContentSource& content)
 {
     struct stat created;
     const bool known = ::fstat(file.get(), &created) == 0;
-    if (reserveRoom(file.get(), bytes.size()) && writeContent(file.get(), bytes) && file.close())
+    if (reserveRoom(file.get(), content.size()) && writeContent(file.get(), content)
+        && file.close())
         return;
     struct stat named;
     if (known && ::stat(path.c_str(), &named) == 0 && sameFile(created, named))
@@ -139,7 +153,7 @@ void writeNewFile(const std::string& path, Descriptor& file, std::string_view by
 
 } // namespace
 
-void writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
+void writeWholeFile(const std::filesystem::path& path, const ContentSource& content)
 {
     const std::string& name = path.native();
     // A device, a FIFO or a socket is never opened at all: opening some devices has effects of
@@ -151,7 +165,7 @@ void writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
     const int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     Descriptor created(::open(name.c_str(), flags | O_EXCL, 0666));
     if (created.valid()) {
-        writeNewFile(name, created, bytes);
+        writeNewFile(name, created, content);
         return;
     }
     if (errno != EEXIST)
@@ -164,9 +178,9 @@ void writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
         throw FileCreateError(name);
     // A file whose attributes cannot be read is written in place, where it keeps them.
     const std::optional<FileIdentity> identity = identityOf(existing.get(), status);
-    if (identity && replaceByRename(name, *identity, bytes) == Replacement::Done)
+    if (identity && replaceByRename(name, *identity, content) == Replacement::Done)
         return;
-    writeInPlace(name, existing, identity.value_or(FileIdentity { status, {}, 0 }), bytes);
+    writeInPlace(name, existing, identity.value_or(FileIdentity { status, {}, 0 }), content);
 }
 
 } // namespace nuruka

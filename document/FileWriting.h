@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ContentSource.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -17,6 +19,12 @@ namespace nuruka {
 // Throws FileCreateError (naming the path) when the file cannot be opened for writing or is no
 // regular file, and StreamWriteError when writing fails; a failure leaves an existing file whole,
 // or, when writing in place fails after the file was touched, its old content whole in the backup.
-void writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
+void writeWholeFile(const std::filesystem::path& path, const ContentSource& content);
+
+// The same for bytes already whole in memory.
+inline void writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    writeWholeFile(path, WholeBytes(bytes));
+}
 
 } // namespace nuruka

@@ -1,3 +1,4 @@
+#include "ContentInPieces.h"
 #include "FileContent.h"
 #include "FileWriting.h"
 #include "StateFolder.h"
@@ -37,13 +38,13 @@ std::vector<fs::path> filesIn(const fs::path& folder)
 }
 
 // Saves in a child process killed at the given call; true when the save ran to its end instead.
-bool saveKilledAt(int call, const fs::path& file, const std::string& bytes)
+bool saveKilledAt(int call, const fs::path& file, const ContentSource& content)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         faults::killAtCall(call);
         try {
-            writeWholeFile(file, bytes);
+            writeWholeFile(file, content);
         } catch (...) {
             std::_Exit(2);
         }
@@ -80,6 +81,8 @@ struct KillCase
     // An append-only folder takes a file's backup but would never let it go: the backup is made in
     // the state folder.
     bool appendOnlyFolder;
+    // The new bytes in pieces, as a large text's are written, each write a moment to be killed at.
+    int pieces;
 };
 
 void PrintTo(const KillCase& c, std::ostream* out)
@@ -113,7 +116,8 @@ TEST_P(KilledSave, LeavesAWholeVersion)
             GTEST_SKIP() << "this file system has no append-only folders";
         const std::vector<fs::path> before = filesIn(folder);
 
-        const bool finished = saveKilledAt(call, file, newBytes);
+        const bool finished
+            = saveKilledAt(call, file, ContentInPieces(newBytes, newBytes.size() / c.pieces));
 
         if (c.appendOnlyFolder)
             setAppendOnly(folder, false);
@@ -150,9 +154,11 @@ TEST_P(KilledSave, LeavesAWholeVersion)
 }
 
 const KillCase killCases[] = {
-    { "replaced", false, false },
-    { "in_place_backup_beside", true, false },
-    { "in_place_backup_in_the_state_folder", true, true },
+    { "replaced", false, false, 1 },
+    { "in_place_backup_beside", true, false, 1 },
+    { "in_place_backup_in_the_state_folder", true, true, 1 },
+    { "replaced_in_pieces", false, false, 3 },
+    { "in_place_in_pieces", true, false, 3 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledSave,
