@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 namespace nuruka::sjis {
 
@@ -92,6 +93,124 @@ std::size_t unitsOfCharacter(std::u16string_view text, std::size_t i)
     return isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]) ? 2 : 1;
 }
 
+// Where encoded bytes go: into memory, or only counted, so that the length comes from the very
+// steps that write the bytes.
+class ByteWriter
+{
+public:
+    explicit ByteWriter(char* out)
+        : m_start(out)
+        , m_out(out)
+    { }
+    // Both bytes are stored either way, without a branch that mixed text would mispredict; after a
+    // one-byte code the second is overwritten by what follows.
+    void code(std::uint16_t code)
+    {
+        const bool twoBytes = code > 0xFF;
+        m_out[0] = static_cast<char>(twoBytes ? code >> 8 : code);
+        m_out[1] = static_cast<char>(code);
+        m_out += 1 + twoBytes;
+    }
+    void byte(unsigned char byte) { *m_out++ = static_cast<char>(byte); }
+    std::size_t written() const { return static_cast<std::size_t>(m_out - m_start); }
+
+private:
+    char* m_start;
+    char* m_out;
+};
+
+class ByteCounter
+{
+public:
+    void code(std::uint16_t code) { m_count += 1 + (code > 0xFF); }
+    void byte(unsigned char) { ++m_count; }
+    std::size_t written() const { return m_count; }
+
+private:
+    std::size_t m_count = 0;
+};
+
+// Encodes the character at i, whatever it is, and returns where the next one starts.
+template <typename Output>
+std::size_t encodeCharacter(std::u16string_view text, std::size_t i, const TextForm& form,
+    Output& out, unsigned char& strayLead)
+{
+    const char16_t c = text[i];
+    // A marker is written as part of the character before it; one that follows no character of
+    // its kind (left over when the character was deleted) is dropped, as it shows nothing.
+    if (isCodeMarker(c))
+        return i + 1;
+    if (isReserved(c)) {
+        const auto byte = static_cast<unsigned char>(c - reservedBase);
+        out.byte(byte);
+        strayLead = isLeadByte(byte) ? byte : 0;
+        return i + 1;
+    }
+    // Neither CR, LF nor NUL is a trail byte, so none fuses with a stray lead byte before it.
+    if (c == u'\n' && form.crLfLineBreaks) {
+        out.byte('\r');
+        out.byte('\n');
+        strayLead = 0;
+        return i + 1;
+    }
+    if (c == form.nulMark) {
+        out.byte(0);
+        strayLead = 0;
+        return i + 1;
+    }
+    // Zero is "no code" for every character but U+0000, and for lone surrogates too.
+    std::uint16_t code = codeOf(c, text, i + 1);
+    if (code == 0 && c != 0) {
+        out.byte('?');
+        strayLead = 0;
+        return i + unitsOfCharacter(text, i);
+    }
+    if (strayLead != 0)
+        code = codeAfterLoneLead(strayLead, c, code);
+    strayLead = 0;
+    out.code(code);
+    return i + 1;
+}
+
+// Takes the output and the stray lead byte by value: kept in registers, as no byte written can
+// alias them.
+template <typename Output>
+Output encodeTo(
+    std::u16string_view text, const TextForm& form, Output out, unsigned char& strayLeadBefore)
+{
+    unsigned char strayLead = strayLeadBefore;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Nearly every character has a code of its own, is no control character and is followed
+        // by another character with a code: it takes this loop alone, each code looked up once.
+        // Reserved code points, markers and what cannot be encoded have no code in the table (the
+        // table generator checks), nor has the NUL mark (checked below), so they and a character
+        // followed by a marker are left to the general case, as are line breaks and the last
+        // character, which nothing follows.
+        if (strayLead == 0 && i + 1 < text.size()) {
+            std::uint16_t code = fromUnicode[text[i]];
+            for (; i + 1 < text.size(); ++i) {
+                const std::uint16_t next = fromUnicode[text[i + 1]];
+                if (code < 0x20 || next == 0)
+                    break;
+                out.code(code);
+                code = next;
+            }
+        }
+        i = encodeCharacter(text, i, form, out, strayLead);
+    }
+    strayLeadBefore = strayLead;
+    return out;
+}
+
+// The fast loop above would take a NUL mark with a code for an ordinary character.
+const TextForm& checked(const TextForm& form)
+{
+    if (form.nulMark != u'\0' && fromUnicode[form.nulMark] != 0)
+        throw std::invalid_argument("the NUL mark is a character code page 932 holds");
+    return form;
+}
+
 } // namespace
 
 std::u16string decode(std::string_view bytes)
@@ -152,49 +271,36 @@ DecodedPiece decodePiece(std::string_view bytes, char16_t* const start)
 
 std::string encode(std::u16string_view text)
 {
-    std::string bytes;
-    appendEncoded(text, bytes);
+    std::string bytes(text.size() * 2, '\0');
+    bytes.resize(Encoder().encode(text, bytes.data()));
     return bytes;
 }
 
-void appendEncoded(std::u16string_view text, std::string& bytes)
+std::size_t encodedSize(std::u16string_view text, const TextForm& form)
 {
-    const std::size_t kept = bytes.size();
-    bytes.resize(kept + text.size() * 2);
-    char* out = bytes.data() + kept;
-    bool afterLoneLead = false;
-    for (std::size_t i = 0; i < text.size();) {
-        const char16_t c = text[i];
-        // A marker is written as part of the character before it; one that follows no character
-        // of its kind (left over when the character was deleted) is dropped, as it shows nothing.
-        if (isCodeMarker(c)) {
-            ++i;
-            continue;
-        }
-        if (isReserved(c)) {
-            const auto byte = static_cast<unsigned char>(c - reservedBase);
-            *out++ = static_cast<char>(byte);
-            afterLoneLead = isLeadByte(byte);
-            ++i;
-            continue;
-        }
-        // Zero is "no code" for every character but U+0000, and for lone surrogates too.
-        std::uint16_t code = codeOf(c, text, i + 1);
-        if (code == 0 && c != 0) {
-            *out++ = '?';
-            afterLoneLead = false;
-            i += unitsOfCharacter(text, i);
-            continue;
-        }
-        if (afterLoneLead)
-            code = codeAfterLoneLead(static_cast<unsigned char>(out[-1]), c, code);
-        afterLoneLead = false;
-        if (code >= 0x100)
-            *out++ = static_cast<char>(code >> 8);
-        *out++ = static_cast<char>(code & 0xFF);
-        ++i;
-    }
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    unsigned char strayLead = 0;
+    return encodeTo(text, checked(form), ByteCounter(), strayLead).written();
+}
+
+Encoder::Encoder(const TextForm& form)
+    : m_form(checked(form))
+{ }
+
+std::size_t Encoder::encode(std::u16string_view piece, char* out)
+{
+    return encodeTo(piece, m_form, ByteWriter(out), m_strayLead).written();
+}
+
+std::size_t splitPoint(std::u16string_view text, std::size_t wanted)
+{
+    std::size_t at = wanted;
+    // Past a marker that follows a character (a marker after a marker is dropped alone), and past
+    // the second half of a surrogate pair, which is one character; a unit or two at most.
+    while (at > 0 && at < text.size()
+        && ((isCodeMarker(text[at]) && !isCodeMarker(text[at - 1]))
+            || (isLowSurrogate(text[at]) && isHighSurrogate(text[at - 1]))))
+        ++at;
+    return at;
 }
 
 std::u16string fromOutside(std::u16string_view text)

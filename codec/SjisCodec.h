@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,9 +35,42 @@ DecodedPiece decodePiece(std::string_view bytes, char16_t* out);
 // differs: right after a stray lead byte, where the code would fuse with the stray byte into
 // another character, another code of the same character is written.
 std::string encode(std::u16string_view text);
-// Appends the encoded text to out, so a large text is encoded in pieces into one buffer. Pieces
-// must be split where a character follows no stray lead byte, such as at a line break.
-void appendEncoded(std::u16string_view text, std::string& out);
+
+// What encoding writes for a line feed and for the character that stands for NUL: Windows text
+// files break lines with CR LF, and a text can show NUL as a visible mark in place of the
+// invisible U+0000. The mark must be a character code page 932 cannot hold (std::invalid_argument
+// otherwise), or a file's own character could not be told from it.
+struct TextForm
+{
+    bool crLfLineBreaks = false;
+    char16_t nulMark = u'\0';
+};
+
+// The length of the encoded text, without writing it.
+std::size_t encodedSize(std::u16string_view text, const TextForm& form = {});
+
+// Encodes a large text a piece at a time into memory of the caller's, so that its bytes are never
+// held whole. The pieces, each cut where splitPoint allows, give together exactly the bytes the
+// whole text gives: a stray lead byte at the end of one piece is remembered for the start of the
+// next.
+class Encoder
+{
+public:
+    explicit Encoder(const TextForm& form = {});
+
+    // Writes the piece's bytes to out, which must have room for two bytes a unit; returns how
+    // many it wrote.
+    std::size_t encode(std::u16string_view piece, char* out);
+
+private:
+    TextForm m_form;
+    // The last byte written when it was a lead byte of no code; zero otherwise.
+    unsigned char m_strayLead = 0;
+};
+
+// Where a piece that should end at wanted may end: wanted itself, unless that would separate
+// a character from its code marker or the two halves of a surrogate pair; then a unit or two later.
+std::size_t splitPoint(std::u16string_view text, std::size_t wanted);
 
 // Text arriving from outside (clipboard, input methods) as the program will keep it: what code
 // page 932 cannot hold (reserved code points included) becomes "?", and a character with only a

@@ -52,21 +52,16 @@ TextBuffer textFromFile(std::string_view bytes)
     return text;
 }
 
+namespace {
+
+constexpr sjis::TextForm fileForm { .crLfLineBreaks = true, .nulMark = nulMark };
+
+} // namespace
+
 std::string fileFromText(std::u16string_view text)
 {
-    // Encoded a line at a time into one buffer; neither a line break nor NUL is a trail byte, so
-    // no code can straddle two pieces.
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\n' && text[i] != nulMark)
-            continue;
-        sjis::appendEncoded(text.substr(start, i - start), bytes);
-        bytes += text[i] == u'\n' ? std::string_view("\r\n") : std::string_view("\0", 1);
-        start = i + 1;
-    }
-    sjis::appendEncoded(text.substr(start), bytes);
+    std::string bytes(text.size() * 2, '\0');
+    bytes.resize(sjis::Encoder(fileForm).encode(text, bytes.data()));
     return bytes;
 }
 

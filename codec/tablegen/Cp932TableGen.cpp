@@ -6,6 +6,7 @@
 // leaking into the next.
 
 #include "../Cp932Tables.h"
+#include "../SjisCodec.h"
 
 #include <algorithm>
 #include <array>
@@ -145,6 +146,18 @@ void checkRoundTrip(const Tables& tables)
         check(c);
 }
 
+// The encoder takes a character with a code for an ordinary one; a reserved code point or a code
+// marker with a code would be written as that code instead of as its byte, or as nothing.
+void checkCodeless(const Tables& tables)
+{
+    for (int c = 0; c < 0x10000; ++c) {
+        const auto unit = static_cast<char16_t>(c);
+        if ((nuruka::sjis::isReserved(unit) || nuruka::sjis::isCodeMarker(unit))
+            && tables.encode[c] != 0)
+            throw std::runtime_error("a reserved code point or a code marker has a code");
+    }
+}
+
 template <typename Value>
 void writeValues(
     std::ofstream& out, const std::vector<Value>& values, std::size_t first, std::size_t count)
@@ -231,6 +244,7 @@ int main(int argc, char** argv)
     try {
         const Tables tables = askIconv();
         checkRoundTrip(tables);
+        checkCodeless(tables);
         writeSource(tables, argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cp932_tablegen: %s\n", e.what());
