@@ -3,6 +3,7 @@
 #include "SjisCodec.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace nuruka {
 
@@ -56,12 +57,43 @@ namespace {
 
 constexpr sjis::TextForm fileForm { .crLfLineBreaks = true, .nulMark = nulMark };
 
+// At most two bytes a unit, a line break's CR LF included: a piece's bytes fit in a megabyte.
+constexpr std::size_t pieceUnits = 1 << 19;
+
 } // namespace
+
+EncodedText::EncodedText(std::u16string_view text)
+    : m_text(text)
+    , m_size(sjis::encodedSize(text, fileForm))
+{ }
+
+bool EncodedText::writeTo(const PieceWriter& write) const
+{
+    // A piece may end two units late, where splitPoint lets the text be cut.
+    const std::size_t room = 2 * (std::min(pieceUnits, m_text.size()) + 2);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(room);
+    sjis::Encoder encoder(fileForm);
+    std::size_t start = 0;
+    while (start < m_text.size()) {
+        const std::size_t end
+            = sjis::splitPoint(m_text, std::min(start + pieceUnits, m_text.size()));
+        const std::size_t length = encoder.encode(m_text.substr(start, end - start), buffer.get());
+        if (!write(std::string_view(buffer.get(), length)))
+            return false;
+        start = end;
+    }
+    return true;
+}
 
 std::string fileFromText(std::u16string_view text)
 {
-    std::string bytes(text.size() * 2, '\0');
-    bytes.resize(sjis::Encoder(fileForm).encode(text, bytes.data()));
+    const EncodedText encoded(text);
+    std::string bytes;
+    bytes.reserve(encoded.size());
+    encoded.writeTo([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
 }
 

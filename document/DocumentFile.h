@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContentSource.h"
 #include "TextBuffer.h"
 
 #include <string>
@@ -37,6 +38,24 @@ private:
 };
 
 TextBuffer textFromFile(std::string_view bytes);
+
+// The file's bytes of a text, encoded a piece at a time as they are written, into a buffer of about
+// a megabyte: a large text is saved without its bytes ever being held whole. The text must stay
+// as it is while they are written.
+class EncodedText : public ContentSource
+{
+public:
+    explicit EncodedText(std::u16string_view text);
+
+    std::size_t size() const override { return m_size; }
+    bool writeTo(const PieceWriter& write) const override;
+
+private:
+    std::u16string_view m_text;
+    std::size_t m_size;
+};
+
+// The same bytes whole, for a text small enough to hold them.
 std::string fileFromText(std::u16string_view text);
 
 } // namespace nuruka

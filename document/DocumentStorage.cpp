@@ -70,7 +70,7 @@ void storeDocument(const QString& path, const QString& text)
 {
     const SaveInProgress saving;
     writeWholeFile(fileSystemPath(path),
-        fileFromText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+        EncodedText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
             static_cast<std::size_t>(text.size()))));
 }
 

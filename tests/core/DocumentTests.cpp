@@ -85,6 +85,7 @@ TEST(DocumentFile, WrittenBytes)
     for (const auto& [text, bytes] : cases) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_EQ(fileFromText(text), bytes);
+        EXPECT_EQ(EncodedText(text).size(), bytes.size());
     }
 }
 
@@ -190,7 +191,48 @@ TEST(DocumentFile, RandomBytesRoundTrip)
             any.push_back(
                 static_cast<char>(kind(engine) < 3 ? specials[special(engine)] : byte(engine)));
         EXPECT_EQ(openedAndSaved(any), expected::withCrLf(any));
+        EXPECT_EQ(EncodedText(textFromFile(any).text()).size(), expected::withCrLf(any).size());
     }
+}
+
+// A line of megabytes without a break is still written in pieces of about a megabyte, and
+// the pieces give the bytes the codec gives the line in one go, whatever falls at a piece's end:
+// a character and its marker, a stray lead byte and a code that would fuse with it, a surrogate
+// pair. The pattern's length shares no factor with a piece's, and each run starts it elsewhere,
+// so every place in it comes to lie at a piece's end.
+TEST(DocumentFile, LongLineIsWrittenInBoundedPiecesWithTheBytesOfTheWhole)
+{
+    const std::u16string pattern = u"\u2252\uFE00\uF7EE\u920A\U0001F600\uF7EE\uFE01\u920A\uF781あ";
+    std::u16string line;
+    while (line.size() < (3 << 19))
+        line += pattern;
+    for (std::size_t shift = 0; shift < pattern.size(); ++shift) {
+        SCOPED_TRACE(shift);
+        const std::u16string_view text = std::u16string_view(line).substr(shift);
+        const EncodedText encoded(text);
+        std::string bytes;
+        std::size_t pieces = 0;
+        std::size_t largest = 0;
+        EXPECT_TRUE(encoded.writeTo([&](std::string_view piece) {
+            bytes += piece;
+            ++pieces;
+            largest = std::max(largest, piece.size());
+            return true;
+        }));
+        EXPECT_TRUE(bytes == sjis::encode(text)) << "the pieces differ from the whole";
+        EXPECT_EQ(encoded.size(), bytes.size());
+        EXPECT_GE(pieces, 3u);
+        EXPECT_LE(largest, (1u << 20) + 4);
+    }
+}
+
+// A piece the file refuses ends the writing there.
+TEST(DocumentFile, RefusedPieceEndsTheWriting)
+{
+    const std::u16string text(3 << 20, u'あ');
+    int pieces = 0;
+    EXPECT_FALSE(EncodedText(text).writeTo([&pieces](std::string_view) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2);
 }
 
 } // namespace
