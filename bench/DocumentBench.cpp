@@ -24,6 +24,12 @@ namespace {
 
 constexpr qint64 fileBytes = 50 * 1000 * 1000;
 
+std::u16string_view viewOf(const QString& text)
+{
+    return { reinterpret_cast<const char16_t*>(text.utf16()),
+        static_cast<std::size_t>(text.size()) };
+}
+
 struct Fixture
 {
     QTemporaryDir folder;
@@ -45,7 +51,7 @@ struct Fixture
             "佐藤さんがおばあちゃんと回転寿司で宇宙と交信した。ｶﾀｶﾅも①も混ぜておく\n");
         while (decoded.size() * 2 < fileBytes)
             decoded += line;
-        nuruka::storeDocument(path, decoded);
+        nuruka::storeDocument(path, viewOf(decoded));
         iconvInput = folder.filePath(QStringLiteral("large.utf16"));
         QFile input(iconvInput);
         const QString withCrLf = QString(decoded).replace(u'\n', QStringLiteral("\r\n"));
@@ -207,15 +213,18 @@ void encodeFloor(benchmark::State& state)
     state.counters["cpu_ms"] = encodeFloorSeconds * 1e3;
 }
 
+// Save's encoding alone: the length first, then the pieces, each dropped.
 void encode(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const std::u16string_view text(
-        reinterpret_cast<const char16_t*>(f.decoded.utf16()), f.decoded.size());
     double seconds = 0;
     for (auto _ : state) {
         const double start = bench::processorSeconds();
-        benchmark::DoNotOptimize(nuruka::fileFromText(text));
+        const nuruka::EncodedText encoded(viewOf(f.decoded));
+        encoded.writeTo([](std::string_view piece) {
+            benchmark::DoNotOptimize(piece.data());
+            return true;
+        });
         seconds += bench::processorSeconds() - start;
     }
     const double perEncoding = seconds / static_cast<double>(state.iterations());

@@ -30,6 +30,13 @@ bool hasFile(const DocumentParts& document)
     return name != untitled() && QFileInfo(name).isFile();
 }
 
+// The text area's own text, written without a copy: Save holds no more than a piece of the file's
+// bytes beside it.
+std::u16string_view textOf(const TMemo& memo)
+{
+    return memo.document().buffer().text();
+}
+
 // Whatever lies at the path but a folder is replaced only when the user agrees, even a FIFO or a
 // device, which Yes then reports as a file that cannot be created.
 bool isOccupied(const QString& path)
@@ -44,7 +51,7 @@ Saved save(DocumentParts document)
 {
     if (!hasFile(document))
         return saveAs(document);
-    storeDocument(document.saveDialog.FileName, document.memo.toPlainText());
+    storeDocument(document.saveDialog.FileName, textOf(document.memo));
     document.memo.setModified(false);
     return Saved::Written;
 }
@@ -63,7 +70,7 @@ Saved saveAs(DocumentParts document)
         && askQuestion(QString::fromStdString(overwriteQuestion(path.toStdString())))
             != Answer::Yes)
         return Saved::NotWritten;
-    storeDocument(path, document.memo.toPlainText());
+    storeDocument(path, textOf(document.memo));
     setName(document, path);
     document.memo.setModified(false);
     return Saved::Written;

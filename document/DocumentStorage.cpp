@@ -66,12 +66,10 @@ TextBuffer loadDocument(const QString& path)
     }
 }
 
-void storeDocument(const QString& path, const QString& text)
+void storeDocument(const QString& path, std::u16string_view text)
 {
     const SaveInProgress saving;
-    writeWholeFile(fileSystemPath(path),
-        EncodedText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-            static_cast<std::size_t>(text.size()))));
+    writeWholeFile(fileSystemPath(path), EncodedText(text));
 }
 
 } // namespace nuruka
