@@ -2,6 +2,7 @@
 #include "ProgramFolder.h"
 #include "QtText.h"
 #include "RandomGenerator.h"
+#include "ResourceUse.h"
 #include "SentenceComposer.h"
 #include "TApplication.h"
 #include "TMemo.h"
@@ -18,7 +19,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 
 // The cost of one keystroke: four list reads, composition and the append, in a shown main window.
@@ -144,19 +144,11 @@ void keystrokePainted(benchmark::State& state)
     form->Memo1->setModified(false);
 }
 
-// Processor time of the whole program, its helper threads included.
-std::int64_t processorNanoseconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 // Sends a key to the window as the window system does and runs the event loop until the viewport
-// has painted; returns the processor time that took.
-std::int64_t keyUntilPainted(QWidget& window, PaintWatcher& watcher, Qt::Key key)
+// has painted; returns the processor time that took, in seconds.
+double keyUntilPainted(QWidget& window, PaintWatcher& watcher, Qt::Key key)
 {
-    const std::int64_t start = processorNanoseconds();
+    const double start = bench::processorSeconds();
     watcher.painted = false;
     QTest::keyClick(window.windowHandle(), key);
     const QDeadlineTimer deadline(10'000);
@@ -165,7 +157,7 @@ std::int64_t keyUntilPainted(QWidget& window, PaintWatcher& watcher, Qt::Key key
             qFatal("no paint after a key");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }
-    return processorNanoseconds() - start;
+    return bench::processorSeconds() - start;
 }
 
 // The floor: a bare window (text edit, menu bar, status bar) in the text area's font, whose
@@ -200,8 +192,8 @@ void keystrokeAgainstBareEdit(benchmark::State& state)
     PaintWatcher watcher;
     form->Memo1->viewport()->installEventFilter(&watcher);
     BareTextEdit bare(form->Memo1->font());
-    std::int64_t editor = 0;
-    std::int64_t floor = 0;
+    double editor = 0;
+    double floor = 0;
     int keys = 0;
     // A key goes to its window's focus widget, active or not; switching the active window between
     // keys would repaint both windows each time.
@@ -215,9 +207,9 @@ void keystrokeAgainstBareEdit(benchmark::State& state)
         }
         floor += keyUntilPainted(bare.window, bare.watcher, Qt::Key_A);
     }
-    state.counters["editor_us"] = static_cast<double>(editor) / keys / 1000;
-    state.counters["floor_us"] = static_cast<double>(floor) / keys / 1000;
-    state.counters["ratio"] = static_cast<double>(editor) / static_cast<double>(floor);
+    state.counters["editor_us"] = editor / keys * 1e6;
+    state.counters["floor_us"] = floor / keys * 1e6;
+    state.counters["ratio"] = editor / floor;
     form->Memo1->setModified(false);
 }
 

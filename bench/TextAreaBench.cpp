@@ -1,8 +1,10 @@
 #include "DocumentFile.h"
 #include "DocumentStorage.h"
 #include "QtText.h"
+#include "ResourceUse.h"
 #include "TApplication.h"
 #include "TMemo.h"
+#include "TextLimits.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -11,9 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
+#include <vector>
 
 // The text area's own costs on the texts that once stopped it: a 1 MB and a 20 MB line without a
 // break and a million short lines, in both wrap modes, against an empty text and against reading
@@ -26,12 +29,14 @@ enum Text {
     TwentyMegabyteLine,
     MillionLines,
     SixtyMegabytesOfLines,
-    HundredLines
+    HundredLines,
+    FiftyMegabytesOfNul,
+    LinesToTheLimit
 };
 enum Wrap { NoWrap, WrapAtEdge };
 
-const char* const textNames[]
-    = { "empty", "1 MB line", "20 MB line", "1,000,000 lines", "60 MB of lines", "100 lines" };
+const char* const textNames[] = { "empty", "1 MB line", "20 MB line", "1,000,000 lines",
+    "60 MB of lines", "100 lines", "50 MB of NUL, one line", "64 Mi characters of lines" };
 
 std::string fileBytes(Text text)
 {
@@ -58,6 +63,16 @@ std::string fileBytes(Text text)
         break;
     case HundredLines:
         for (int i = 0; i < 100; ++i)
+            bytes += line;
+        break;
+    case FiftyMegabytesOfNul:
+        bytes.assign(50'000'000, '\0');
+        break;
+    case LinesToTheLimit:
+        // Room is left for the sentences the keys append. A line break is two bytes in the file
+        // and one unit in the text.
+        while ((bytes.size() + line.size()) / 2
+            <= static_cast<std::size_t>(nuruka::maximumTextLength) - 16'000)
             bytes += line;
         break;
     }
@@ -153,15 +168,28 @@ void open(benchmark::State& state)
     label(state);
 }
 
-// One step repeated on the open text; the text is opened again before each, out of the timing.
-template <typename Step> void repeat(benchmark::State& state, Step step)
+// One step repeated on the open text, each through the event loop until painted, with the median
+// and the worst of its processor time; what prepares a step is left out.
+template <typename Step, typename Prepare = void (*)(Fixture&)>
+void repeat(
+    benchmark::State& state, Step step, Prepare prepare = [](Fixture&) {})
 {
     Fixture& f = fixture();
     f.open(static_cast<Text>(state.range(0)), static_cast<Wrap>(state.range(1)));
+    std::vector<double> times;
     for (auto _ : state) {
+        state.PauseTiming();
+        prepare(f);
+        f.settle();
+        state.ResumeTiming();
+        const double before = bench::processorSeconds() * 1e3;
         step(f);
         f.settle();
+        times.push_back(bench::processorSeconds() * 1e3 - before);
     }
+    std::sort(times.begin(), times.end());
+    state.counters["median_cpu_ms"] = times[times.size() / 2];
+    state.counters["worst_cpu_ms"] = times.back();
     f.memo->setModified(false);
     label(state);
 }
@@ -190,6 +218,13 @@ void click(benchmark::State& state)
     repeat(state, [&](Fixture& f) {
         QTest::mouseClick(f.memo->viewport(), Qt::LeftButton, {}, QPoint(40 + step++ % 300, 60));
     });
+}
+
+void selectAll(benchmark::State& state)
+{
+    repeat(
+        state, [](Fixture& f) { f.memo->selectAll(); },
+        [](Fixture& f) { f.memo->setSelection(0, 0); });
 }
 
 void wrapSwitch(benchmark::State& state)
@@ -273,7 +308,8 @@ void screenReaderCaretMove(benchmark::State& state)
 
 void allTexts(benchmark::internal::Benchmark* benchmark)
 {
-    for (const int text : { Empty, OneMegabyteLine, TwentyMegabyteLine, MillionLines })
+    for (const int text : { Empty, OneMegabyteLine, TwentyMegabyteLine, FiftyMegabytesOfNul,
+             MillionLines, SixtyMegabytesOfLines, LinesToTheLimit })
         for (const int wrap : { NoWrap, WrapAtEdge })
             benchmark->Args({ text, wrap });
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -294,6 +330,7 @@ BENCHMARK(keystroke)->Apply(allTexts)->Iterations(20);
 BENCHMARK(pageDown)->Apply(allTexts)->Iterations(20);
 BENCHMARK(controlEnd)->Apply(allTexts)->Iterations(10);
 BENCHMARK(click)->Apply(allTexts)->Iterations(20);
+BENCHMARK(selectAll)->Apply(allTexts)->Iterations(10);
 BENCHMARK(wrapSwitch)->Apply(allTexts)->Iterations(10);
 BENCHMARK(resize)->Apply(allTexts)->Iterations(10);
 BENCHMARK(idle)->Apply(allTexts)->Iterations(1);

@@ -1,4 +1,5 @@
 #include "QtText.h"
+#include "ResourceUse.h"
 #include "SjisCodec.h"
 #include "TMemo.h"
 #include "TextLimits.h"
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,13 +18,6 @@
 // time per action, through the event loop until painted, as median and worst of the runs. Run on
 // X11 (QT_QPA_PLATFORM=xcb) to include handing the selection to the window system.
 namespace {
-
-double cpuMilliseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // Lines of the shipped kind up to the given length in UTF-16 units.
 std::u16string linesOf(std::size_t length)
@@ -99,11 +92,11 @@ void measure(benchmark::State& state, const std::function<void()>& prepare,
         state.ResumeTiming();
         watcher.answeredAt = -1;
         QCoreApplication::postEvent(&watcher, new QEvent(QEvent::User));
-        const double before = cpuMilliseconds();
+        const double before = bench::processorSeconds() * 1e3;
         action();
         watcher.clock.start();
         QCoreApplication::processEvents();
-        times.push_back(cpuMilliseconds() - before);
+        times.push_back(bench::processorSeconds() * 1e3 - before);
         if (watcher.answeredAt < 0)
             qFatal("the event posted before the action was never handled");
         answered = std::max(answered, watcher.answeredAt);
