@@ -3,7 +3,8 @@
 #include "Errors.h"
 #include "ReadableFile.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace nuruka {
@@ -20,31 +21,48 @@ void StringList::setText(std::string_view bytes)
     split();
 }
 
+namespace {
+
+// Where the next CR or LF is, or end. The lists are read afresh at every key, so the bytes are
+// looked at eight at a time: a byte equal to the one sought leaves a zero byte after exclusive or,
+// and the lowest byte found zero so is exactly the first.
+const char* lineEndFrom(const char* from, const char* end)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highs = 0x8080808080808080;
+        const auto zeroBytes = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+        for (; end - from >= 8; from += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, sizeof word);
+            const std::uint64_t found
+                = zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\n'));
+            if (found != 0)
+                return from + std::countr_zero(found) / 8;
+        }
+    }
+    for (; from != end; ++from) {
+        if (*from == '\r' || *from == '\n')
+            return from;
+    }
+    return end;
+}
+
+} // namespace
+
 void StringList::split()
 {
     m_entries.clear();
     const std::string_view bytes = std::string_view(m_bytes).substr(0, m_bytes.find('\0'));
-    // The lists are read afresh at every key, so each line's end is found with memchr, which
-    // reads many bytes at a time, rather than by looking at every byte in turn.
     const char* const end = bytes.data() + bytes.size();
-    const auto next = [end](const char* from, char c) {
-        const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return found ? static_cast<const char*>(found) : end;
-    };
     const char* start = bytes.data();
-    const char* cr = next(start, '\r');
-    const char* lf = next(start, '\n');
     for (;;) {
-        if (cr < start)
-            cr = next(start, '\r');
-        if (lf < start)
-            lf = next(start, '\n');
-        const char* const lineEnd = std::min(cr, lf);
+        const char* const lineEnd = lineEndFrom(start, end);
         if (lineEnd == end)
             break;
         m_entries.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
         start = lineEnd + 1;
-        if (lineEnd == cr && start != end && *start == '\n')
+        if (*lineEnd == '\r' && start != end && *start == '\n')
             ++start;
     }
     if (start != end)

@@ -68,6 +68,32 @@ TEST(StringList, SplitsLines)
 
 // No cap on the number of entries or the length of one: the last of a million entries and a
 // 10 MB line come back whole.
+// Line ends are looked for several bytes at a time: entries of every length up to three such
+// steps, each ended in turn by CR LF, LF or CR, put every line end at every place within a step.
+TEST(StringList, FindsLineEndsWhereverTheyFall)
+{
+    const std::string ends[] = { "\r\n", "\n", "\r" };
+    std::string bytes;
+    Entries expected;
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (const std::string& end : ends) {
+            std::string entry(length, 'x');
+            if (length > 0)
+                entry[length - 1] = static_cast<char>('a' + length % 26);
+            bytes += entry + end;
+            expected.push_back(entry);
+        }
+    }
+    for (const std::string& last : { std::string(), std::string("tail") }) {
+        StringList list;
+        list.setText(bytes + last);
+        Entries all = expected;
+        if (!last.empty())
+            all.push_back(last);
+        EXPECT_EQ(entriesOf(list), all);
+    }
+}
+
 TEST(StringList, KeepsHugeListsAndLinesWhole)
 {
     std::string many;
