@@ -24,17 +24,12 @@ void indexUnits(std::u16string_view text, std::size_t base, Index& lineStarts, I
 // Keeps an index of positions true across the replacement of length units at position: the
 // entries in [from, to) go, later ones move by the change in length, and the inserted ones come in
 // at their place.
-void replaceIndexed(GrowingArray<std::size_t>& index, std::size_t from, std::size_t to,
-    std::size_t length, std::size_t insertedLength, std::span<const std::size_t> inserted)
+void replaceIndexed(PositionIndex& index, std::size_t from, std::size_t to, std::size_t length,
+    std::size_t insertedLength, std::span<const std::size_t> inserted)
 {
-    const std::size_t first = static_cast<std::size_t>(
-        std::lower_bound(index.begin(), index.end(), from) - index.begin());
-    const std::size_t last = static_cast<std::size_t>(
-        std::lower_bound(index.begin() + first, index.end(), to) - index.begin());
-    const std::size_t shift = insertedLength - length; // modulo 2^64, as the sum wraps back
-    for (std::size_t entry = last; entry < index.size(); ++entry)
-        index[entry] += shift;
-    index.replace(first, last - first, inserted);
+    const std::size_t first = index.lowerBound(from);
+    const std::size_t last = index.lowerBound(to);
+    index.replace(first, last, inserted, insertedLength - length);
 }
 
 } // namespace
@@ -47,9 +42,9 @@ TextBuffer::TextBuffer()
 void TextBuffer::assign(std::u16string_view text)
 {
     m_text.assign(text);
-    m_lineStarts.assign({});
+    m_lineStarts.clear();
     m_lineStarts.push_back(0);
-    m_markers.assign({});
+    m_markers.clear();
     indexUnits(text, 0, m_lineStarts, m_markers);
 }
 
@@ -79,32 +74,21 @@ std::size_t TextBuffer::lineEnd(std::size_t line) const
 
 std::size_t TextBuffer::lineOf(std::size_t position) const
 {
-    return static_cast<std::size_t>(
-        std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position) - m_lineStarts.begin()
-        - 1);
+    return m_lineStarts.upperBound(position) - 1;
 }
 
 std::size_t TextBuffer::offsetOf(std::size_t position) const
 {
-    return position
-        - static_cast<std::size_t>(
-            std::lower_bound(m_markers.begin(), m_markers.end(), position) - m_markers.begin());
+    return position - m_markers.lowerBound(position);
 }
 
 std::size_t TextBuffer::positionAt(std::size_t offset) const
 {
     // The j-th marker has m_markers[j] - j characters before it, a count that never falls along
     // the index; the character at offset follows every marker with at most offset before it.
-    std::size_t low = 0;
-    std::size_t high = m_markers.size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (m_markers[middle] - middle <= offset)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return std::min(offset + low, m_text.size());
+    const std::size_t markersBefore = m_markers.partitionPoint(
+        [&](std::size_t marker) { return m_markers[marker] - marker <= offset; });
+    return std::min(offset + markersBefore, m_text.size());
 }
 
 } // namespace nuruka

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GrowingArray.h"
+#include "PositionIndex.h"
 
 #include <cstddef>
 #include <string>
@@ -26,7 +27,8 @@ public:
     // end, valid until the next change, and then the units written there taken into the text.
     char16_t* roomAtEnd(std::size_t count) { return m_text.roomAtEnd(count); }
     void keepAppended(std::size_t count);
-    // Replaces length units at position by text, updating only the index entries after position.
+    // Replaces length units at position by text; the indexes follow at the cost of the edit, not
+    // of the entries after it (PositionIndex).
     void replace(std::size_t position, std::size_t length, std::u16string_view text);
 
     // Valid until the next change.
@@ -47,8 +49,8 @@ public:
 
 private:
     GrowingArray<char16_t> m_text;
-    GrowingArray<std::size_t> m_lineStarts;
-    GrowingArray<std::size_t> m_markers;
+    PositionIndex m_lineStarts;
+    PositionIndex m_markers;
 };
 
 } // namespace nuruka

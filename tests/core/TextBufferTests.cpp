@@ -103,6 +103,29 @@ TEST(TextBuffer, ReplaceKeepsTheLineIndex)
     }
 }
 
+// A buffer made apart and handed over, as Open hands its text to the document, keeps what its
+// edits left pending.
+TEST(TextBuffer, MovedWithItsIndexes)
+{
+    const auto edit = [](TextBuffer& buffer, std::u16string_view text) {
+        buffer.assign(text);
+        buffer.replace(8, 1, u"\n\u2235\uFE00");
+        buffer.replace(1, 0, u"x\n");
+    };
+    const std::u16string after = u"ax\n\nb\u2235\uFE01c\nd\n\u2235\uFE00e\nf\ng";
+    TextBuffer made;
+    edit(made, u"a\nb\u2235\uFE01c\nd\ne\nf\ng");
+    TextBuffer moved(std::move(made));
+    EXPECT_EQ(moved.text(), after);
+    expectIndexMatches(moved, "moved");
+
+    TextBuffer replaced;
+    edit(replaced, u"1\n2\n3\n4\n5");
+    replaced = std::move(moved);
+    EXPECT_EQ(replaced.text(), after);
+    expectIndexMatches(replaced, "moved onto another");
+}
+
 namespace boundaries = nuruka::boundaries;
 
 // "∵" with a marker, a surrogate pair, a surrogate pair with a marker: one step passes each whole.

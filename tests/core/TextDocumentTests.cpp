@@ -3,6 +3,7 @@
 #include "TextDocument.h"
 #include "TextLimits.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -166,6 +167,119 @@ TEST(TextDocument, RandomEditsMatchAPlainModel)
                 ++offset;
         }
         ASSERT_EQ(buffer.lineCount(), line + 1) << "step " << step;
+    }
+}
+
+// What a text's indexes should answer, read off the whole text.
+struct PlainAnswers
+{
+    std::vector<std::size_t> lineStarts { 0 };
+    std::vector<std::size_t> characters; // where each unit that is not a code marker stands
+    std::size_t size = 0;
+
+    explicit PlainAnswers(std::u16string_view text)
+        : size(text.size())
+    {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == u'\n')
+                lineStarts.push_back(at + 1);
+            if (!nuruka::sjis::isCodeMarker(text[at]))
+                characters.push_back(at);
+        }
+    }
+    std::size_t lineEnd(std::size_t line) const
+    {
+        return line + 1 < lineStarts.size() ? lineStarts[line + 1] - 1 : size;
+    }
+    std::size_t lineOf(std::size_t position) const
+    {
+        return static_cast<std::size_t>(
+            std::upper_bound(lineStarts.begin(), lineStarts.end(), position) - lineStarts.begin()
+            - 1);
+    }
+    std::size_t offsetOf(std::size_t position) const
+    {
+        return static_cast<std::size_t>(
+            std::lower_bound(characters.begin(), characters.end(), position) - characters.begin());
+    }
+    std::size_t positionAt(std::size_t offset) const
+    {
+        return offset < characters.size() ? characters[offset] : size;
+    }
+};
+
+// Edits and undos near the start, near the end, beside the last edit and anywhere, each followed
+// by questions about places all over the text, so that whatever the buffer defers from one edit to
+// the next is asked about before it is settled.
+TEST(TextDocument, EditsAllOverMatchAPlainModelBetweenThem)
+{
+    std::mt19937 random(20270107);
+    const std::u16string pieces[]
+        = { u"a", u"\n", u"\u2235\uFE00", u"\uFE01", u"日本", u"\n\n", u"\U00020B9F", u"xyz" };
+    const auto piecesOf = [&](std::size_t count) {
+        std::u16string text;
+        while (count-- > 0)
+            text += pieces[random() % std::size(pieces)];
+        return text;
+    };
+    TextDocument document;
+    std::u16string model = piecesOf(1500);
+    document.assign(model);
+    std::u16string beforeLastEdit = model;
+    std::size_t lastEdit = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const std::size_t size = model.size();
+        std::size_t position = 0;
+        switch (random() % 4) {
+        case 0:
+            position = random() % std::min<std::size_t>(size + 1, 8);
+            break;
+        case 1:
+            position = size - random() % std::min<std::size_t>(size + 1, 8);
+            break;
+        case 2:
+            position = std::clamp<std::size_t>(lastEdit + random() % 33, 16, size + 16) - 16;
+            break;
+        default:
+            position = random() % (size + 1);
+        }
+        if (random() % 8 == 0 && document.canUndo()) {
+            document.undo();
+            std::swap(model, beforeLastEdit);
+        } else {
+            const std::size_t longest = random() % 16 == 0 ? 200 : 6;
+            const std::size_t length = std::min(random() % (longest + 1), size - position);
+            const std::u16string inserted = piecesOf(random() % (size < 3000 ? 16 : 3));
+            beforeLastEdit = model;
+            document.replace(position, length, inserted, Undo::Record);
+            model.replace(position, length, inserted);
+            lastEdit = position;
+        }
+
+        const nuruka::TextBuffer& buffer = document.buffer();
+        const PlainAnswers plain(model);
+        ASSERT_EQ(buffer.size(), model.size()) << "step " << step;
+        ASSERT_EQ(buffer.lineCount(), plain.lineStarts.size()) << "step " << step;
+        for (int question = 0; question < 8; ++question) {
+            const std::size_t at = random() % (model.size() + 1);
+            const std::size_t line = random() % plain.lineStarts.size();
+            const std::size_t offset = random() % (plain.characters.size() + 2);
+            const std::size_t length = random() % 64;
+            ASSERT_EQ(buffer.lineStart(line), plain.lineStarts[line]) << "step " << step;
+            ASSERT_EQ(buffer.lineEnd(line), plain.lineEnd(line)) << "step " << step;
+            ASSERT_EQ(buffer.lineOf(at), plain.lineOf(at)) << "step " << step << " at " << at;
+            ASSERT_EQ(buffer.offsetOf(at), plain.offsetOf(at)) << "step " << step << " at " << at;
+            ASSERT_EQ(buffer.positionAt(offset), plain.positionAt(offset))
+                << "step " << step << " offset " << offset;
+            ASSERT_EQ(buffer.text().substr(at, length), model.substr(at, length))
+                << "step " << step << " at " << at << " length " << length;
+            if (at < model.size()) {
+                ASSERT_EQ(buffer.at(at), model[at]) << "step " << step << " at " << at;
+            }
+        }
+        if (step % 16 == 0) {
+            ASSERT_EQ(buffer.text(), model) << "step " << step;
+        }
     }
 }
 

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <span>
+#include <type_traits>
+#include <utility>
+
+namespace nuruka {
+
+// An array of plain values with a gap where the last change was made: a change moves only the
+// values between the gap and itself, so that edits near one another cost the size of the edit, not
+// of the array. The block grows through realloc, which moves a large block's pages to a larger
+// place instead of copying them (glibc remaps the blocks it maps apart), so that a text of tens of
+// megabytes, or its index of lines, never stalls a keystroke by being copied whole.
+template <typename T> class GapArray
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    GapArray() = default;
+    ~GapArray() { std::free(m_values); }
+    GapArray(const GapArray&) = delete;
+    GapArray& operator=(const GapArray&) = delete;
+    GapArray(GapArray&& other) noexcept
+        : m_values(std::exchange(other.m_values, nullptr))
+        , m_capacity(std::exchange(other.m_capacity, 0))
+        , m_gapStart(std::exchange(other.m_gapStart, 0))
+        , m_gapLength(std::exchange(other.m_gapLength, 0))
+    { }
+    GapArray& operator=(GapArray&& other) noexcept
+    {
+        std::swap(m_values, other.m_values);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_gapStart, other.m_gapStart);
+        std::swap(m_gapLength, other.m_gapLength);
+        return *this;
+    }
+
+    std::size_t size() const { return m_capacity - m_gapLength; }
+    const T& operator[](std::size_t index) const { return m_values[stored(index)]; }
+
+    // The values of [from, to) where they lie: those before the gap, then those after it.
+    std::array<std::span<T>, 2> pieces(std::size_t from, std::size_t to)
+    {
+        const std::size_t split = std::clamp(m_gapStart, from, to);
+        return { std::span<T>(m_values + from, split - from),
+            std::span<T>(m_values + split + m_gapLength, to - split) };
+    }
+
+    void clear()
+    {
+        m_gapStart = 0;
+        m_gapLength = m_capacity;
+    }
+
+    void push_back(T value) { replace(size(), 0, { &value, 1 }); }
+
+    // The values after the replaced range move by the change in count; the rest stay.
+    void replace(std::size_t position, std::size_t count, std::span<const T> values)
+    {
+        // Room is made first, so that running out of memory changes nothing.
+        makeRoom(values.size() > count ? values.size() - count : 0);
+        // With the gap brought within the removed values, they join it without moving.
+        if (m_gapStart < position)
+            moveGapTo(position);
+        else if (m_gapStart > position + count)
+            moveGapTo(position + count);
+        m_gapStart = position;
+        m_gapLength += count;
+        if (!values.empty())
+            std::memcpy(m_values + m_gapStart, values.data(), values.size() * sizeof(T));
+        m_gapStart += values.size();
+        m_gapLength -= values.size();
+    }
+
+private:
+    std::size_t stored(std::size_t index) const
+    {
+        return index < m_gapStart ? index : index + m_gapLength;
+    }
+
+    void moveGapTo(std::size_t position)
+    {
+        if (m_gapLength > 0 && position < m_gapStart)
+            std::memmove(m_values + position + m_gapLength, m_values + position,
+                (m_gapStart - position) * sizeof(T));
+        else if (m_gapLength > 0 && position > m_gapStart)
+            std::memmove(m_values + m_gapStart, m_values + m_gapStart + m_gapLength,
+                (position - m_gapStart) * sizeof(T));
+        m_gapStart = position;
+    }
+
+    void makeRoom(std::size_t count)
+    {
+        if (count <= m_gapLength)
+            return;
+        // The gap grows with the array, by an eighth: enough that growing is rare while the text
+        // grows a sentence at a time, and little enough that the pages it sweeps as it moves stay
+        // few.
+        const std::size_t needed = size() + count;
+        const std::size_t grown = needed + std::max(needed / 8, std::size_t { 64 });
+        const std::size_t after = m_capacity - m_gapStart - m_gapLength;
+        void* values = std::realloc(m_values, grown * sizeof(T));
+        if (!values)
+            throw std::bad_alloc();
+        m_values = static_cast<T*>(values);
+        if (after > 0)
+            std::memmove(
+                m_values + grown - after, m_values + m_capacity - after, after * sizeof(T));
+        m_gapLength += grown - m_capacity;
+        m_capacity = grown;
+    }
+
+    T* m_values = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_gapStart = 0;
+    std::size_t m_gapLength = 0;
+};
+
+} // namespace nuruka
