@@ -45,11 +45,24 @@ public:
     const T& operator[](std::size_t index) const { return m_values[stored(index)]; }
 
     // The values of [from, to) where they lie: those before the gap, then those after it.
+    std::array<std::span<const T>, 2> pieces(std::size_t from, std::size_t to) const
+    {
+        const std::size_t split = std::clamp(m_gapStart, from, to);
+        return { std::span<const T>(m_values + from, split - from),
+            std::span<const T>(m_values + split + m_gapLength, to - split) };
+    }
     std::array<std::span<T>, 2> pieces(std::size_t from, std::size_t to)
     {
         const std::size_t split = std::clamp(m_gapStart, from, to);
         return { std::span<T>(m_values + from, split - from),
             std::span<T>(m_values + split + m_gapLength, to - split) };
+    }
+
+    // Every value in one piece, the gap moved past the last.
+    std::span<const T> contiguous()
+    {
+        moveGapTo(size());
+        return { m_values, size() };
     }
 
     void clear()
@@ -59,6 +72,22 @@ public:
     }
 
     void push_back(T value) { replace(size(), 0, { &value, 1 }); }
+
+    // Room for count more values after the last, to be written in place and then taken in by
+    // extend, so that what is made piece by piece is not first made elsewhere and copied.
+    T* roomAtEnd(std::size_t count)
+    {
+        moveGapTo(size());
+        makeRoom(count);
+        return m_values + m_gapStart;
+    }
+    // Takes in count values written in the room at the end, and returns them.
+    std::span<const T> extend(std::size_t count)
+    {
+        m_gapStart += count;
+        m_gapLength -= count;
+        return { m_values + m_gapStart - count, count };
+    }
 
     // The values after the replaced range move by the change in count; the rest stay.
     void replace(std::size_t position, std::size_t count, std::span<const T> values)

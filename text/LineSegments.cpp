@@ -21,7 +21,7 @@ std::size_t LineSegments::start(LineSegment segment) const
     const std::size_t lineStart = m_buffer.lineStart(segment.line);
     return segment.index == 0
         ? lineStart
-        : boundaries::characterStart(m_buffer.text(), lineStart + segment.index * segmentLength);
+        : boundaries::characterStart(m_buffer.pieces(), lineStart + segment.index * segmentLength);
 }
 
 std::size_t LineSegments::end(LineSegment segment) const

@@ -41,14 +41,14 @@ Kind kindOf(char16_t c)
 }
 
 // The kind of the character the unit at position belongs to; a marker belongs to the one before.
-Kind kindAt(std::u16string_view text, std::size_t position)
+Kind kindAt(const TextPieces& text, std::size_t position)
 {
     return kindOf(text[characterStart(text, position)]);
 }
 
 } // namespace
 
-std::size_t characterStart(std::u16string_view text, std::size_t position)
+std::size_t characterStart(const TextPieces& text, std::size_t position)
 {
     while (position > 0 && position < text.size()
         && (sjis::isCodeMarker(text[position])
@@ -57,7 +57,7 @@ std::size_t characterStart(std::u16string_view text, std::size_t position)
     return position;
 }
 
-std::size_t nextCharacter(std::u16string_view text, std::size_t position)
+std::size_t nextCharacter(const TextPieces& text, std::size_t position)
 {
     if (position >= text.size())
         return text.size();
@@ -70,12 +70,12 @@ std::size_t nextCharacter(std::u16string_view text, std::size_t position)
     return position;
 }
 
-std::size_t previousCharacter(std::u16string_view text, std::size_t position)
+std::size_t previousCharacter(const TextPieces& text, std::size_t position)
 {
     return position == 0 ? 0 : characterStart(text, position - 1);
 }
 
-std::size_t nextWord(std::u16string_view text, std::size_t position)
+std::size_t nextWord(const TextPieces& text, std::size_t position)
 {
     if (position >= text.size())
         return text.size();
@@ -89,7 +89,7 @@ std::size_t nextWord(std::u16string_view text, std::size_t position)
     return position;
 }
 
-std::size_t previousWord(std::u16string_view text, std::size_t position)
+std::size_t previousWord(const TextPieces& text, std::size_t position)
 {
     const std::size_t from = position;
     while (position > 0 && kindAt(text, position - 1) == Kind::Blank)
@@ -104,7 +104,7 @@ std::size_t previousWord(std::u16string_view text, std::size_t position)
     return position;
 }
 
-std::pair<std::size_t, std::size_t> wordAt(std::u16string_view text, std::size_t position)
+std::pair<std::size_t, std::size_t> wordAt(const TextPieces& text, std::size_t position)
 {
     if (position >= text.size() || text[position] == u'\n') {
         if (position == 0 || text[position - 1] == u'\n')

@@ -41,7 +41,8 @@ TextBuffer::TextBuffer()
 
 void TextBuffer::assign(std::u16string_view text)
 {
-    m_text.assign(text);
+    m_text.clear();
+    m_text.replace(0, 0, text);
     m_lineStarts.clear();
     m_lineStarts.push_back(0);
     m_markers.clear();
@@ -51,8 +52,8 @@ void TextBuffer::assign(std::u16string_view text)
 void TextBuffer::keepAppended(std::size_t count)
 {
     const std::size_t start = m_text.size();
-    m_text.extend(count);
-    indexUnits(text().substr(start), start, m_lineStarts, m_markers);
+    const std::span<const char16_t> appended = m_text.extend(count);
+    indexUnits({ appended.data(), appended.size() }, start, m_lineStarts, m_markers);
 }
 
 void TextBuffer::replace(std::size_t position, std::size_t length, std::u16string_view text)
@@ -65,6 +66,18 @@ void TextBuffer::replace(std::size_t position, std::size_t length, std::u16strin
     replaceIndexed(
         m_lineStarts, position + 1, position + length + 1, length, text.size(), lineStarts);
     replaceIndexed(m_markers, position, position + length, length, text.size(), markers);
+}
+
+TextPieces TextBuffer::pieces() const
+{
+    const auto [before, after] = m_text.pieces(0, m_text.size());
+    return { { before.data(), before.size() }, { after.data(), after.size() } };
+}
+
+std::u16string_view TextBuffer::text() const
+{
+    const std::span<const char16_t> units = m_text.contiguous();
+    return { units.data(), units.size() };
 }
 
 std::size_t TextBuffer::lineEnd(std::size_t line) const

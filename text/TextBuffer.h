@@ -1,7 +1,8 @@
 #pragma once
 
-#include "GrowingArray.h"
+#include "GapArray.h"
 #include "PositionIndex.h"
+#include "TextPieces.h"
 
 #include <cstddef>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace nuruka {
 
-// The text area's text: UTF-16 in one buffer, lines separated by a single line break, with an
+// The text area's text: UTF-16 in a gap buffer, lines separated by a single line break, with an
 // index of where each line starts so that a line is found without reading the text before it. A
 // text of n line breaks has n + 1 lines; the last may be empty.
 //
@@ -27,12 +28,17 @@ public:
     // end, valid until the next change, and then the units written there taken into the text.
     char16_t* roomAtEnd(std::size_t count) { return m_text.roomAtEnd(count); }
     void keepAppended(std::size_t count);
-    // Replaces length units at position by text; the indexes follow at the cost of the edit, not
-    // of the entries after it (PositionIndex).
+    // Replaces length units at position by text. What moves is what lies between the last edit
+    // and this one, in the text and in its indexes (PositionIndex), not all that follows: edits
+    // near one another cost their own size however long the text.
     void replace(std::size_t position, std::size_t length, std::u16string_view text);
 
-    // Valid until the next change.
-    std::u16string_view text() const { return { m_text.begin(), m_text.size() }; }
+    // The text where it lies, in the two pieces either side of the gap, read without moving any
+    // of it. Valid until the next change or the next call of text().
+    TextPieces pieces() const;
+    // The whole text in one piece, for those that need it whole: closes the gap, which moves the
+    // units after it, and so ends what pieces() handed out. Valid until the next change.
+    std::u16string_view text() const;
     std::size_t size() const { return m_text.size(); }
     char16_t at(std::size_t position) const { return m_text[position]; }
 
@@ -48,7 +54,8 @@ public:
     std::size_t positionAt(std::size_t offset) const;
 
 private:
-    GrowingArray<char16_t> m_text;
+    // Closing the gap changes where the units lie, not what the text is.
+    mutable GapArray<char16_t> m_text;
     PositionIndex m_lineStarts;
     PositionIndex m_markers;
 };

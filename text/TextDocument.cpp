@@ -43,7 +43,7 @@ void TextDocument::replace(
     checkLength(m_buffer.size() - length + text.size());
     // The removed units are copied once, for the step to undo when there is one; a text replaced
     // whole by a paste is the size of the whole text.
-    std::u16string removed(m_buffer.text().substr(position, length));
+    std::u16string removed = m_buffer.pieces().substr(position, length).toString();
     // Line counts come from the index, which saves two passes over a large paste.
     const std::size_t linesBefore = m_buffer.lineCount();
     const std::size_t firstLine = m_buffer.lineOf(position);

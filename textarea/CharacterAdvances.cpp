@@ -16,7 +16,7 @@ void CharacterAdvances::setFont(const QFont& font)
     m_supplementary.clear();
 }
 
-double CharacterAdvances::width(std::u16string_view text)
+double CharacterAdvances::width(const nuruka::TextPieces& text)
 {
     double total = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

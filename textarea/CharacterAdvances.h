@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TextPieces.h"
+
 #include <QFont>
 #include <QFontMetricsF>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,7 +14,7 @@ class CharacterAdvances
 {
 public:
     void setFont(const QFont& font);
-    double width(std::u16string_view text);
+    double width(const nuruka::TextPieces& text);
 
 private:
     double advance(char32_t character);

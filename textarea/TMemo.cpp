@@ -28,12 +28,14 @@ std::u16string_view viewOf(const QString& text)
 }
 
 // Code markers only keep a file's own bytes; outside the program the character stands alone.
-QString withoutCodeMarkers(std::u16string_view units)
+QString withoutCodeMarkers(const nuruka::TextPieces& units)
 {
     QString text(static_cast<qsizetype>(units.size()), Qt::Uninitialized);
-    const auto last = std::remove_copy_if(units.begin(), units.end(),
-        reinterpret_cast<char16_t*>(text.data()), nuruka::sjis::isCodeMarker);
-    text.truncate(static_cast<qsizetype>(last - reinterpret_cast<char16_t*>(text.data())));
+    char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+    char16_t* last = first;
+    for (const std::u16string_view piece : { units.first(), units.second() })
+        last = std::remove_copy_if(piece.begin(), piece.end(), last, nuruka::sjis::isCodeMarker);
+    text.truncate(static_cast<qsizetype>(last - first));
     return text;
 }
 
@@ -179,7 +181,7 @@ void TMemo::undo()
 
 QString TMemo::textBetween(std::size_t start, std::size_t end) const
 {
-    return withoutCodeMarkers(buffer().text().substr(start, end - start));
+    return withoutCodeMarkers(buffer().pieces().substr(start, end - start));
 }
 
 void TMemo::cut()

@@ -46,7 +46,7 @@ public:
     void replaceText(nuruka::TextBuffer text);
     void replaceText(std::u16string_view text);
     void replaceText(const QString& text);
-    bool holds(const nuruka::TextBuffer& text) const { return buffer().text() == text.text(); }
+    bool holds(const nuruka::TextBuffer& text) const { return buffer().pieces() == text.text(); }
     QString toPlainText() const;
     int textLength() const { return static_cast<int>(buffer().size()); }
     // Lines, a line break starting a new one.

@@ -130,7 +130,7 @@ void TMemo::deleteForward(const QKeyEvent& event)
         replaceSelection(QString());
         return;
     }
-    const std::u16string_view text = buffer().text();
+    const nuruka::TextPieces text = buffer().pieces();
     const std::size_t end = event.modifiers() & Qt::ControlModifier
         ? nuruka::boundaries::nextWord(text, m_caret)
         : nuruka::boundaries::nextCharacter(text, m_caret);
@@ -141,7 +141,7 @@ void TMemo::deleteForward(const QKeyEvent& event)
 void TMemo::moveByKey(const QKeyEvent& event)
 {
     namespace boundaries = nuruka::boundaries;
-    const std::u16string_view text = buffer().text();
+    const nuruka::TextPieces text = buffer().pieces();
     const Selecting selecting
         = event.modifiers() & Qt::ShiftModifier ? Selecting::Extend : Selecting::Move;
     const bool byWord = event.modifiers() & Qt::ControlModifier;
@@ -242,7 +242,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const auto [start, end]
-        = nuruka::boundaries::wordAt(buffer().text(), m_view.positionAt(event->position()));
+        = nuruka::boundaries::wordAt(buffer().pieces(), m_view.positionAt(event->position()));
     setCaretAndAnchor(start, end);
     offerSelectionToX11();
 }
@@ -282,7 +282,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     // The caret's line, cut to a reach either side of the caret on a very long line.
-    const std::u16string_view text = buffer().text();
+    const nuruka::TextPieces text = buffer().pieces();
     const std::size_t line = buffer().lineOf(m_caret);
     const std::size_t start = nuruka::boundaries::characterStart(
         text, std::max(buffer().lineStart(line), m_caret - std::min(m_caret, surroundingReach)));

@@ -16,17 +16,19 @@ constexpr double unlimitedWidth = 16'000'000;
 // The text as drawn: a NUL shows as its visible symbol, and a code marker as a character that
 // takes no room and changes nothing, since fonts may give the marker's variation a glyph of its
 // own.
-QString shownText(std::u16string_view text)
+QString shownText(const nuruka::TextPieces& text)
 {
     QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     QChar* out = shown.data();
-    for (const char16_t unit : text) {
-        if (unit == 0)
-            *out++ = QChar(0x2400);
-        else if (nuruka::sjis::isCodeMarker(unit))
-            *out++ = QChar(0x200C);
-        else
-            *out++ = QChar(unit);
+    for (const std::u16string_view piece : { text.first(), text.second() }) {
+        for (const char16_t unit : piece) {
+            if (unit == 0)
+                *out++ = QChar(0x2400);
+            else if (nuruka::sjis::isCodeMarker(unit))
+                *out++ = QChar(0x200C);
+            else
+                *out++ = QChar(unit);
+        }
     }
     return shown;
 }
@@ -87,7 +89,7 @@ QTextLayout& TextLayoutCache::layout(nuruka::LineSegment segment)
     const std::size_t start = m_segments.start(segment);
     const std::size_t end = m_segments.end(segment);
     slot = std::make_unique<QTextLayout>(
-        shownText(m_buffer.text().substr(start, end - start)), m_font);
+        shownText(m_buffer.pieces().substr(start, end - start)), m_font);
     QTextOption option;
     option.setWrapMode(
         m_wrapWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);

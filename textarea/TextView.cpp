@@ -126,7 +126,7 @@ void TextView::measureLines(std::size_t firstLine, std::size_t lastLine)
     for (std::size_t line = firstLine; line <= lastLine && line < m_buffer.lineCount(); ++line) {
         const std::size_t start = m_buffer.lineStart(line);
         m_widest = std::max(m_widest,
-            m_advances.width(m_buffer.text().substr(start, m_buffer.lineEnd(line) - start)));
+            m_advances.width(m_buffer.pieces().substr(start, m_buffer.lineEnd(line) - start)));
     }
 }
 
@@ -289,7 +289,7 @@ const std::vector<double>& TextView::segmentOffsets(std::size_t line)
             const std::size_t start = m_segments.start({ line, index });
             offsets[index + 1] = offsets[index]
                 + m_advances.width(
-                    m_buffer.text().substr(start, m_segments.end({ line, index }) - start));
+                    m_buffer.pieces().substr(start, m_segments.end({ line, index }) - start));
         }
     }
     return offsets;
@@ -361,7 +361,7 @@ std::size_t TextView::positionInRow(Row row, double x)
     const std::size_t start = m_segments.start(segment);
     const std::size_t end = m_segments.end(segment);
     std::size_t position = start + (line.isValid() ? line.xToCursor(x) : 0);
-    return nuruka::boundaries::characterStart(m_buffer.text(), std::min(position, end));
+    return nuruka::boundaries::characterStart(m_buffer.pieces(), std::min(position, end));
 }
 
 std::size_t TextView::positionAt(QPointF point)
@@ -394,6 +394,6 @@ std::pair<std::size_t, std::size_t> TextView::rowBounds(std::size_t position)
     // The end of a row that wraps is the start of the next, where the caret would be drawn; End
     // stops before the row's last character instead, so that the caret stays on the row.
     if (line.lineNumber() + 1 < shaped.lineCount() && end > start + line.textStart())
-        end = nuruka::boundaries::previousCharacter(m_buffer.text(), end);
-    return { start + line.textStart(), nuruka::boundaries::characterStart(m_buffer.text(), end) };
+        end = nuruka::boundaries::previousCharacter(m_buffer.pieces(), end);
+    return { start + line.textStart(), nuruka::boundaries::characterStart(m_buffer.pieces(), end) };
 }

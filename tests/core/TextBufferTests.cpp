@@ -126,6 +126,32 @@ TEST(TextBuffer, MovedWithItsIndexes)
     expectIndexMatches(replaced, "moved onto another");
 }
 
+// The buffer hands out its text in the two pieces either side of its gap, wherever the last edit
+// left it: split anywhere, a text must read as it does whole.
+TEST(TextPieces, ReadAsTheWholeTextWhereverItIsSplit)
+{
+    const std::u16string text = u"ab\n\U00020B9Fc\u2235\uFE00";
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        // Apart, as the two sides of a gap are, so that reading past one piece never finds the
+        // right unit by chance.
+        const std::u16string first = text.substr(0, split);
+        const std::u16string second = text.substr(split);
+        const nuruka::TextPieces pieces(first, second);
+        EXPECT_TRUE(pieces == text) << split;
+        EXPECT_EQ(pieces.toString(), text) << split;
+        EXPECT_FALSE(pieces == text.substr(1)) << split;
+        for (std::size_t at = 0; at < text.size(); ++at)
+            EXPECT_EQ(pieces[at], text[at]) << split << " at " << at;
+        for (std::size_t start = 0; start <= text.size(); ++start) {
+            for (const std::size_t length :
+                { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 3 }, std::u16string::npos }) {
+                EXPECT_EQ(pieces.substr(start, length).toString(), text.substr(start, length))
+                    << split << " from " << start << " length " << length;
+            }
+        }
+    }
+}
+
 namespace boundaries = nuruka::boundaries;
 
 // "∵" with a marker, a surrogate pair, a surrogate pair with a marker: one step passes each whole.
@@ -179,6 +205,37 @@ TEST(TextBoundaries, WordsAreRunsOfOneKind)
     };
     for (const auto& [at, word] : words)
         EXPECT_EQ(boundaries::wordAt(text, at), word) << at;
+}
+
+// A character or a word that spans the gap is found as it is in a text in one piece.
+TEST(TextBoundaries, AnswerAlikeWhereverTheTextIsSplit)
+{
+    for (const std::u16string text : { u"a\u2235\uFE00\U00020B9F\U00020B9F\uFE01b",
+             u"abc def、日本語のテキスト\n\u2235\uFE00x" }) {
+        const std::u16string_view whole = text;
+        for (std::size_t split = 0; split <= text.size(); ++split) {
+            const std::u16string first(whole.substr(0, split));
+            const std::u16string second(whole.substr(split));
+            const nuruka::TextPieces pieces(first, second);
+            for (std::size_t at = 0; at <= text.size(); ++at) {
+                EXPECT_EQ(
+                    boundaries::characterStart(pieces, at), boundaries::characterStart(whole, at))
+                    << split << " at " << at;
+                EXPECT_EQ(
+                    boundaries::nextCharacter(pieces, at), boundaries::nextCharacter(whole, at))
+                    << split << " at " << at;
+                EXPECT_EQ(boundaries::previousCharacter(pieces, at),
+                    boundaries::previousCharacter(whole, at))
+                    << split << " at " << at;
+                EXPECT_EQ(boundaries::nextWord(pieces, at), boundaries::nextWord(whole, at))
+                    << split << " at " << at;
+                EXPECT_EQ(boundaries::previousWord(pieces, at), boundaries::previousWord(whole, at))
+                    << split << " at " << at;
+                EXPECT_EQ(boundaries::wordAt(pieces, at), boundaries::wordAt(whole, at))
+                    << split << " at " << at;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -271,14 +271,17 @@ TEST(TextDocument, EditsAllOverMatchAPlainModelBetweenThem)
             ASSERT_EQ(buffer.offsetOf(at), plain.offsetOf(at)) << "step " << step << " at " << at;
             ASSERT_EQ(buffer.positionAt(offset), plain.positionAt(offset))
                 << "step " << step << " offset " << offset;
-            ASSERT_EQ(buffer.text().substr(at, length), model.substr(at, length))
+            ASSERT_TRUE(buffer.pieces().substr(at, length) == model.substr(at, length))
                 << "step " << step << " at " << at << " length " << length;
             if (at < model.size()) {
                 ASSERT_EQ(buffer.at(at), model[at]) << "step " << step << " at " << at;
             }
         }
-        if (step % 16 == 0) {
+        // Now and then the text is asked for whole, which closes the buffer's gap.
+        if (step % 97 == 0) {
             ASSERT_EQ(buffer.text(), model) << "step " << step;
+        } else if (step % 16 == 0) {
+            ASSERT_TRUE(buffer.pieces() == model) << "step " << step;
         }
     }
 }
