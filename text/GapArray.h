@@ -113,36 +113,63 @@ private:
         return index < m_gapStart ? index : index + m_gapLength;
     }
 
+    // The values after the gap move through it, so that the gap is left at position.
     void moveGapTo(std::size_t position)
     {
-        if (m_gapLength > 0 && position < m_gapStart)
-            std::memmove(m_values + position + m_gapLength, m_values + position,
-                (m_gapStart - position) * sizeof(T));
-        else if (m_gapLength > 0 && position > m_gapStart)
-            std::memmove(m_values + m_gapStart, m_values + m_gapStart + m_gapLength,
-                (position - m_gapStart) * sizeof(T));
+        if (m_gapLength > 0 && position != m_gapStart) {
+            trimGapAtEnd();
+            if (position < m_gapStart)
+                std::memmove(m_values + position + m_gapLength, m_values + position,
+                    (m_gapStart - position) * sizeof(T));
+            else
+                std::memmove(m_values + m_gapStart, m_values + m_gapStart + m_gapLength,
+                    (position - m_gapStart) * sizeof(T));
+        }
         m_gapStart = position;
     }
+
+    // Room beyond the values that stays in the gap wherever it moves: enough that growing is rare,
+    // and little enough that the pages the gap sweeps as it moves stay few.
+    static std::size_t slack(std::size_t size) { return std::max(size / 64, std::size_t { 64 }); }
 
     void makeRoom(std::size_t count)
     {
         if (count <= m_gapLength)
             return;
-        // The gap grows with the array, by an eighth: enough that growing is rare while the text
-        // grows a sentence at a time, and little enough that the pages it sweeps as it moves stay
-        // few.
+        // Room at the end is touched only as it is written, so there the block doubles, which keeps
+        // the moves few while a text is read in or grows a sentence at a time.
         const std::size_t needed = size() + count;
-        const std::size_t grown = needed + std::max(needed / 8, std::size_t { 64 });
+        const bool atEnd = m_gapStart + m_gapLength == m_capacity;
+        resize(atEnd ? std::max({ needed, m_capacity * 2, std::size_t { 64 } })
+                     : needed + slack(needed));
+    }
+
+    // A gap left large at the end is cut to the slack before it moves away: the values after it
+    // would touch every page of it on their way.
+    void trimGapAtEnd()
+    {
+        if (m_gapStart + m_gapLength == m_capacity && m_gapLength > 2 * slack(size()))
+            resize(size() + slack(size()));
+    }
+
+    // Reallocates the block, the values after the gap kept at its end; a block only shrinks by
+    // a gap at its end.
+    void resize(std::size_t capacity)
+    {
+        const std::size_t size = this->size();
         const std::size_t after = m_capacity - m_gapStart - m_gapLength;
-        void* values = std::realloc(m_values, grown * sizeof(T));
-        if (!values)
+        void* values = std::realloc(m_values, capacity * sizeof(T));
+        if (!values) {
+            if (capacity < m_capacity)
+                return; // The block stays as large as it was.
             throw std::bad_alloc();
+        }
         m_values = static_cast<T*>(values);
         if (after > 0)
             std::memmove(
-                m_values + grown - after, m_values + m_capacity - after, after * sizeof(T));
-        m_gapLength += grown - m_capacity;
-        m_capacity = grown;
+                m_values + capacity - after, m_values + m_capacity - after, after * sizeof(T));
+        m_capacity = capacity;
+        m_gapLength = capacity - size;
     }
 
     T* m_values = nullptr;
