@@ -92,6 +92,10 @@ public:
     // The values after the replaced range move by the change in count; the rest stay.
     void replace(std::size_t position, std::size_t count, std::span<const T> values)
     {
+        // Nothing to replace leaves the gap where it is, away from an edit that changed nothing
+        // here, as a line index does for a character typed.
+        if (count == 0 && values.empty())
+            return;
         // Room is made first, so that running out of memory changes nothing.
         makeRoom(values.size() > count ? values.size() - count : 0);
         // With the gap brought within the removed values, they join it without moving.
