@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using nuruka::LineSegment;
 
@@ -124,6 +125,14 @@ void TextView::findLongLines(std::size_t firstLine, std::size_t lastLine)
 void TextView::measureLines(std::size_t firstLine, std::size_t lastLine)
 {
     for (std::size_t line = firstLine; line <= lastLine && line < m_buffer.lineCount(); ++line) {
+        // A line cut into segments is measured a segment at a time and where each starts kept, so
+        // that the one pass over it also places its far end when the caret goes there.
+        const std::size_t segments = m_segments.count(line);
+        if (segments > 1) {
+            m_widest = std::max(m_widest,
+                segmentOffsets(line, segments, std::numeric_limits<double>::infinity()).back());
+            continue;
+        }
         const std::size_t start = m_buffer.lineStart(line);
         m_widest = std::max(m_widest,
             m_advances.width(m_buffer.pieces().substr(start, m_buffer.lineEnd(line) - start)));
@@ -279,18 +288,21 @@ int TextView::horizontalMaximum() const
     return std::max(0, static_cast<int>(std::ceil(m_widest)) + 2 * margin + 1 - m_viewport.width());
 }
 
-const std::vector<double>& TextView::segmentOffsets(std::size_t line)
+const std::vector<double>& TextView::segmentOffsets(
+    std::size_t line, std::size_t throughIndex, double throughX)
 {
+    // Measured from the start only as far as asked, and kept: on a line of millions of characters
+    // the view needs the segments up to what it shows, not a pass over the whole line.
     std::vector<double>& offsets = m_offsets[line];
-    if (offsets.empty()) {
-        const std::size_t count = m_segments.count(line);
-        offsets.assign(count + 1, 0);
-        for (std::size_t index = 0; index < count; ++index) {
-            const std::size_t start = m_segments.start({ line, index });
-            offsets[index + 1] = offsets[index]
-                + m_advances.width(
-                    m_buffer.pieces().substr(start, m_segments.end({ line, index }) - start));
-        }
+    if (offsets.empty())
+        offsets.push_back(0);
+    const std::size_t count = m_segments.count(line);
+    while (
+        offsets.size() <= count && (offsets.size() <= throughIndex || offsets.back() <= throughX)) {
+        const LineSegment segment { line, offsets.size() - 1 };
+        const std::size_t start = m_segments.start(segment);
+        offsets.push_back(offsets.back()
+            + m_advances.width(m_buffer.pieces().substr(start, m_segments.end(segment) - start)));
     }
     return offsets;
 }
@@ -299,7 +311,7 @@ double TextView::segmentX(LineSegment segment)
 {
     if (m_wrapping == Wrapping::AtRightEdge || m_segments.count(segment.line) == 1)
         return 0;
-    return segmentOffsets(segment.line)[segment.index];
+    return segmentOffsets(segment.line, segment.index, 0)[segment.index];
 }
 
 double TextView::contentX(std::size_t position)
@@ -351,7 +363,7 @@ std::size_t TextView::positionInRow(Row row, double x)
     LineSegment segment = segmentOfBlock(row.block);
     int rowInLayout = row.row;
     if (m_wrapping == Wrapping::None && m_segments.count(segment.line) > 1) {
-        const std::vector<double>& offsets = segmentOffsets(segment.line);
+        const std::vector<double>& offsets = segmentOffsets(segment.line, 0, x);
         const auto after = std::upper_bound(offsets.begin(), offsets.end() - 1, x);
         segment.index = after == offsets.begin() ? 0 : after - offsets.begin() - 1;
         x -= offsets[segment.index];

@@ -105,7 +105,10 @@ private:
     Row rowOf(std::size_t position);
     int rowsBetween(Row from, Row to, int limit);
     int localPosition(nuruka::LineSegment segment, std::size_t position) const;
-    const std::vector<double>& segmentOffsets(std::size_t line);
+    // Where the segments of a line start, from the first at least through the one at throughIndex
+    // and past the x throughX, and the end of the last of them.
+    const std::vector<double>& segmentOffsets(
+        std::size_t line, std::size_t throughIndex, double throughX);
     double segmentX(nuruka::LineSegment segment);
     std::size_t positionInRow(Row row, double x);
     void measureLines(std::size_t firstLine, std::size_t lastLine);

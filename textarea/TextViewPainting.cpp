@@ -37,9 +37,9 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
                 draw({ line, 0 }, QPointF(margin - m_horizontalOffset, y));
                 continue;
             }
-            const std::vector<double>& offsets = segmentOffsets(line);
             const double left = m_horizontalOffset + clip.left() - margin;
             const double right = m_horizontalOffset + clip.right() - margin;
+            const std::vector<double>& offsets = segmentOffsets(line, 0, right);
             auto index = static_cast<std::size_t>(
                 std::upper_bound(offsets.begin(), offsets.end() - 1, left) - offsets.begin());
             for (index = index == 0 ? 0 : index - 1;
