@@ -55,7 +55,7 @@ void documentEdit(benchmark::State& state)
         if (inserting)
             document.replace(position, 0, u"あい", Undo::Record);
         else
-            document.replace(position, 2, {}, Undo::Record);
+            document.replace(position, 2, std::u16string_view(), Undo::Record);
     }
     label(state);
 }

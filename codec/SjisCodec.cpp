@@ -305,8 +305,14 @@ std::size_t splitPoint(std::u16string_view text, std::size_t wanted)
 
 std::u16string fromOutside(std::u16string_view text)
 {
-    std::u16string kept;
-    kept.reserve(text.size());
+    std::u16string kept(text.size(), u'\0');
+    kept.resize(fromOutside(text, kept.data()));
+    return kept;
+}
+
+std::size_t fromOutside(std::u16string_view text, char16_t* const start)
+{
+    char16_t* out = start;
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
         // Markers only keep a file's own code; what arrives from outside gets Windows' code.
@@ -316,14 +322,14 @@ std::u16string fromOutside(std::u16string_view text)
         }
         const std::uint16_t code = fromUnicode[c];
         if ((code == 0 && c != 0) || isReserved(c)) {
-            kept.push_back(u'?');
+            *out++ = u'?';
             i += unitsOfCharacter(text, i);
             continue;
         }
-        kept.push_back(characterOf(code));
+        *out++ = characterOf(code);
         ++i;
     }
-    return kept;
+    return static_cast<std::size_t>(out - start);
 }
 
 } // namespace nuruka::sjis

@@ -78,6 +78,8 @@ std::size_t splitPoint(std::u16string_view text, std::size_t wanted);
 // user sees is what gets saved. Code markers are dropped, so the text gets the codes Windows
 // writes.
 std::u16string fromOutside(std::u16string_view text);
+// Writes into out, which must have room for text.size() units; returns the units written.
+std::size_t fromOutside(std::u16string_view text, char16_t* out);
 
 constexpr char16_t reservedBase = 0xF700;
 

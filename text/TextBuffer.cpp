@@ -3,22 +3,53 @@
 #include "SjisCodec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace nuruka {
 
 namespace {
 
+// Whether any of the four units in the word may be a line break or a code marker. A unit equal to
+// the one sought, or within a few above it, is below that few after exclusive or, which the sign
+// bits of a subtraction show for all four at once; a group found so is then looked at unit by
+// unit, so a false alarm costs only time.
+bool mayHoldBreakOrMarker(std::uint64_t units)
+{
+    constexpr std::uint64_t ones = 0x0001000100010001;
+    constexpr std::uint64_t signs = 0x8000800080008000;
+    const auto below = [](std::uint64_t word, std::uint64_t limit) {
+        return (word - ones * limit) & ~word & signs;
+    };
+    return (below(units ^ (ones * u'\n'), 1)
+               | below(units ^ (ones * sjis::firstCodeMarker),
+                   sjis::lastCodeMarker - sjis::firstCodeMarker + 1))
+        != 0;
+}
+
 // Where the lines of a piece of text standing at base start, and where its code markers stand.
+// Most units are neither, so they are passed over four at a time.
 template <typename Index>
 void indexUnits(std::u16string_view text, std::size_t base, Index& lineStarts, Index& markers)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto index = [&](std::size_t i) {
         if (text[i] == u'\n')
             lineStarts.push_back(base + i + 1);
         else if (sjis::isCodeMarker(text[i]))
             markers.push_back(base + i);
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, text.data() + i, sizeof units);
+        if (!mayHoldBreakOrMarker(units))
+            continue;
+        for (std::size_t unit = i; unit < i + 4; ++unit)
+            index(unit);
     }
+    for (; i < text.size(); ++i)
+        index(i);
 }
 
 // Keeps an index of positions true across the replacement of length units at position: the

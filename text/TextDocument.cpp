@@ -41,8 +41,30 @@ void TextDocument::replace(
     std::size_t position, std::size_t length, std::u16string_view text, Undo undo)
 {
     checkLength(m_buffer.size() - length + text.size());
-    // The removed units are copied once, for the step to undo when there is one; a text replaced
-    // whole by a paste is the size of the whole text.
+    // A paste over Select All replaces the whole text: the old buffer becomes the step to undo as
+    // it is, where copying it out would cost a pass over tens of megabytes.
+    if (position == 0 && length == m_buffer.size() && length > 0 && undo == Undo::Record) {
+        TextBuffer replacement;
+        replacement.assign(text);
+        replaceWhole(std::move(replacement), m_modified);
+        return;
+    }
+    replacePart(position, length, text, undo);
+}
+
+void TextDocument::replace(std::size_t position, std::size_t length, TextBuffer text, Undo undo)
+{
+    checkLength(m_buffer.size() - length + text.size());
+    if (position == 0 && length == m_buffer.size() && length > 0 && undo == Undo::Record)
+        replaceWhole(std::move(text), m_modified);
+    else
+        replacePart(position, length, text.text(), undo);
+}
+
+void TextDocument::replacePart(
+    std::size_t position, std::size_t length, std::u16string_view text, Undo undo)
+{
+    // The removed units are copied once, for the step to undo when there is one.
     std::u16string removed = m_buffer.pieces().substr(position, length).toString();
     // Line counts come from the index, which saves two passes over a large paste.
     const std::size_t linesBefore = m_buffer.lineCount();
@@ -56,13 +78,26 @@ void TextDocument::replace(
         && position == m_buffer.lineEnd(change.firstLine))
         ++change.firstLine;
     if (undo == Undo::Record) {
-        m_undo = UndoStep { position, std::move(removed), text.size(), m_modified };
+        m_undo = UndoStep { position, std::move(removed), text.size(), m_modified, std::nullopt };
         change.removed = m_undo->removed;
     } else {
         change.removed = removed;
     }
     m_buffer.replace(position, length, text);
     change.insertedLines = m_buffer.lineCount() + removedLines - linesBefore;
+    m_modified = true;
+    if (m_listener)
+        m_listener->textChanged(change);
+}
+
+void TextDocument::replaceWhole(TextBuffer replacement, bool modifiedBefore)
+{
+    const std::size_t linesBefore = m_buffer.lineCount();
+    TextChange change { 0, 0, {}, replacement.size(), 0, linesBefore - 1,
+        replacement.lineCount() - 1 };
+    std::swap(m_buffer, replacement);
+    m_undo = UndoStep { 0, {}, m_buffer.size(), modifiedBefore, std::move(replacement) };
+    change.removed = m_undo->replacedWhole->text();
     m_modified = true;
     if (m_listener)
         m_listener->textChanged(change);
@@ -96,7 +131,12 @@ std::optional<std::size_t> TextDocument::undo()
 {
     if (!m_undo)
         return std::nullopt;
-    const UndoStep step = std::move(*m_undo);
+    UndoStep step = std::move(*m_undo);
+    if (step.replacedWhole) {
+        replaceWhole(std::move(*step.replacedWhole), m_modified);
+        m_modified = step.modifiedBefore;
+        return m_buffer.size();
+    }
     replace(step.position, step.insertedLength, step.removed, Undo::Record);
     m_modified = step.modifiedBefore;
     return step.position + step.removed.size();

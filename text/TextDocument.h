@@ -54,6 +54,9 @@ public:
     // Replaces length units at position. Throws TextTooLargeError, changing nothing, past the
     // limit.
     void replace(std::size_t position, std::size_t length, std::u16string_view text, Undo undo);
+    // The same with a text made for the purpose, which becomes the text as it is when it replaces
+    // the whole.
+    void replace(std::size_t position, std::size_t length, TextBuffer text, Undo undo);
     // Adds a line at the very end, after a line break of its own unless the text already ends with
     // one. Appended lines are no steps to undo and leave no earlier step to undo.
     void appendLine(std::u16string_view line);
@@ -76,7 +79,13 @@ private:
         std::u16string removed;
         std::size_t insertedLength;
         bool modifiedBefore;
+        // The whole text, when the edit replaced all of it.
+        std::optional<TextBuffer> replacedWhole;
     };
+
+    void replacePart(std::size_t position, std::size_t length, std::u16string_view text, Undo undo);
+    // Swaps in a new text for the whole, keeping the old one itself as the step to undo.
+    void replaceWhole(TextBuffer replacement, bool modifiedBefore);
 
     TextBuffer m_buffer;
     std::optional<UndoStep> m_undo;

@@ -160,7 +160,15 @@ void TMemo::replaceSelection(const QString& text)
 void TMemo::replaceRange(std::size_t position, std::size_t length, std::u16string_view text)
 {
     m_document.replace(position, length, text, nuruka::TextDocument::Undo::Record);
-    const std::size_t end = position + static_cast<std::size_t>(text.size());
+    const std::size_t end = position + text.size();
+    setCaretAndAnchor(end, end);
+    ensureCursorVisible();
+}
+
+void TMemo::replaceRange(std::size_t position, std::size_t length, nuruka::TextBuffer text)
+{
+    const std::size_t end = position + text.size();
+    m_document.replace(position, length, std::move(text), nuruka::TextDocument::Undo::Record);
     setCaretAndAnchor(end, end);
     ensureCursorVisible();
 }

@@ -57,6 +57,8 @@ public:
     QString textBetween(std::size_t start, std::size_t end) const;
     // An edit that undo can take back; the caret ends after the new text, in view.
     void replaceRange(std::size_t position, std::size_t length, std::u16string_view text);
+    // Text made for the edit, such as a paste, which it may keep as it is.
+    void replaceRange(std::size_t position, std::size_t length, nuruka::TextBuffer text);
 
     int selStart() const;
     int selLength() const;

@@ -135,7 +135,7 @@ void TMemo::deleteForward(const QKeyEvent& event)
         ? nuruka::boundaries::nextWord(text, m_caret)
         : nuruka::boundaries::nextCharacter(text, m_caret);
     if (end > m_caret)
-        replaceRange(m_caret, end - m_caret, {});
+        replaceRange(m_caret, end - m_caret, std::u16string_view());
 }
 
 void TMemo::moveByKey(const QKeyEvent& event)

@@ -19,7 +19,7 @@ TEST(PastedText, LineBreaksBecomeOneAndWhatCodePage932CannotHoldBecomesAQuestion
         { u"", u"" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(nuruka::pastedText(c.outside), c.held);
+        EXPECT_EQ(nuruka::pastedText(c.outside).text(), c.held);
 }
 
 } // namespace

@@ -129,6 +129,35 @@ TEST(TextDocument, ListenerIsToldWhatChangedInLinesAndOffsets)
     EXPECT_EQ(recorder.changes.back().offset, 8u);
 }
 
+// A paste over the whole text keeps the old text as the step to undo without copying it: undo and
+// undo again swap the two texts, each told as any edit is, with its lines and markers indexed.
+TEST(TextDocument, TheWholeTextReplacedUndoesAndRedoes)
+{
+    TextDocument document;
+    Recorder recorder;
+    document.setListener(&recorder);
+    const std::u16string before = u"a\u2235\uFE00b\ncd\n";
+    const std::u16string after = u"X\nY\u2252\uFE02";
+    document.assign(before);
+    document.replace(0, before.size(), after, Undo::Record);
+    for (int step = 0; step < 3; ++step) {
+        const std::u16string& now = step % 2 == 0 ? after : before;
+        const std::u16string& was = step % 2 == 0 ? before : after;
+        SCOPED_TRACE(step);
+        EXPECT_EQ(document.buffer().text(), now);
+        EXPECT_EQ(document.modified(), step % 2 == 0);
+        const TextChange& change = recorder.changes.back();
+        EXPECT_EQ(recorder.removed.back(), was);
+        EXPECT_EQ(change.insertedLength, now.size());
+        EXPECT_EQ(change.removedLines, std::ranges::count(was, u'\n'));
+        EXPECT_EQ(change.insertedLines, std::ranges::count(now, u'\n'));
+        EXPECT_EQ(document.buffer().lineCount(), std::ranges::count(now, u'\n') + 1u);
+        EXPECT_EQ(document.buffer().offsetOf(now.size()), now.size() - 1);
+        ASSERT_TRUE(document.canUndo());
+        EXPECT_EQ(document.undo(), was.size());
+    }
+}
+
 // Random edits, checked against a plain string and a count from the text's start.
 TEST(TextDocument, RandomEditsMatchAPlainModel)
 {
