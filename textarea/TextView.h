@@ -17,7 +17,8 @@
 class QPainter;
 
 // Where the visible part of a text sits: its rows, the caret's rectangle, the position under a
-// point, and scrolling; the painting of it is in TextViewPainting.cpp. Only lines that are shown
+// point, and scrolling; the painting of it is in TextViewPainting.cpp, the measuring of its lines
+// in TextViewMeasuring.cpp. Only lines that are shown
 // are laid out (TextLayoutCache); a line longer than a few thousand units is cut into segments
 // (LineSegments) laid out one by one, so that a line of millions of characters costs no more than
 // the part on screen. Without wrapping the segments of a line sit side by side at offsets summed
