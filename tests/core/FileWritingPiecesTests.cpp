@@ -1,13 +1,13 @@
 #include "ContentInPieces.h"
 #include "Errors.h"
 #include "FileContent.h"
+#include "FileSizeLimit.h"
 #include "FileWriting.h"
+#include "FolderEntries.h"
 #include "TempFolder.h"
 
 #include <algorithm>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace nuruka;
@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 // A large text reaches the file a piece at a time: the pieces must make up the whole file, and a
 // write that fails after some of them must leave a whole version, as a single piece does.
 namespace {
-
-std::vector<std::string> entriesOf(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The ways a file is written: created, replaced by a complete copy, or written in place (a file
 // with a second link).
@@ -75,32 +66,6 @@ class LongerThanAnnounced : public ContentInPieces
 public:
     using ContentInPieces::ContentInPieces;
     std::size_t size() const override { return 1000; }
-};
-
-// Lowers this process's file size limit for as long as it lives, with the signal that would end
-// the process ignored, so that a write past the limit fails instead.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = SIG_DFL;
 };
 
 // A new file is removed again and a replaced one stays as it was; one written in place, touched

@@ -4,6 +4,7 @@
 #include "ExtendedAttributes.h"
 #include "FileContent.h"
 #include "FileWriting.h"
+#include "FolderEntries.h"
 #include "SmallDisk.h"
 #include "StateFolder.h"
 #include "TempFolder.h"
@@ -54,15 +55,6 @@ struct stat statusOf(const fs::path& path)
     { };
     ::lstat(path.c_str(), &status);
     return status;
-}
-
-std::vector<std::string> entriesOf(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A POSIX access control list in the form the system keeps as the extended attribute

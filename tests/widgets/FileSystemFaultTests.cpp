@@ -1,13 +1,12 @@
 #include "DiskFillers.h"
 #include "DocumentFixture.h"
+#include "FileSizeLimit.h"
 #include "SmallDisk.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,32 +69,6 @@ private:
     std::string m_path;
     std::optional<mode_t> m_mode;
     bool m_immutable = false;
-};
-
-// Lowers this process's file size limit for as long as it lives, with the signal that would end
-// the process ignored, so a write past the limit fails half-way like a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = SIG_DFL;
 };
 
 // A save that fails leaves the old file whole, no stray file beside it, and the document edited
