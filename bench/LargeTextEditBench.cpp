@@ -1,3 +1,4 @@
+#include "SampleText.h"
 #include "TMemo.h"
 #include "TextDocument.h"
 #include "TextLimits.h"
@@ -21,14 +22,7 @@ const std::size_t textLength = static_cast<std::size_t>(nuruka::maximumTextLengt
 
 const std::u16string& largeText()
 {
-    static const std::u16string text = [] {
-        const std::u16string line = u"佐藤さんが猫と屋上で踊った\n";
-        std::u16string lines;
-        lines.reserve(textLength);
-        while (lines.size() + line.size() <= textLength)
-            lines += line;
-        return lines;
-    }();
+    static const std::u16string text = bench::linesOf(textLength);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "QtText.h"
 #include "ResourceUse.h"
+#include "SampleText.h"
 #include "SjisCodec.h"
 #include "TMemo.h"
 #include "TextLimits.h"
@@ -18,17 +19,6 @@
 // time per action, through the event loop until painted, as median and worst of the runs. Run on
 // X11 (QT_QPA_PLATFORM=xcb) to include handing the selection to the window system.
 namespace {
-
-// Lines of the shipped kind up to the given length in UTF-16 units.
-std::u16string linesOf(std::size_t length)
-{
-    const std::u16string line = u"佐藤さんが猫と屋上で踊った\n";
-    std::u16string text;
-    text.reserve(length);
-    while (text.size() + line.size() <= length)
-        text += line;
-    return text;
-}
 
 // 60 MB of Shift_JIS lines hold 30 Mi of UTF-16 units, two bytes a character.
 const std::size_t sixtyMegabytes = 30'000'000;
@@ -112,7 +102,7 @@ void measure(benchmark::State& state, const std::function<void()>& prepare,
 void wholeText(benchmark::State& state, void (*action)(TMemo&))
 {
     Fixture& f = fixture();
-    const QString text = nuruka::toQString(linesOf(sixtyMegabytes));
+    const QString text = nuruka::toQString(bench::linesOf(sixtyMegabytes));
     measure(
         state,
         [&] {
@@ -129,7 +119,7 @@ void wholeText(benchmark::State& state, void (*action)(TMemo&))
 // page 932 holds.
 void floorOfCopying(benchmark::State& state)
 {
-    const std::u16string text = linesOf(sixtyMegabytes);
+    const std::u16string text = bench::linesOf(sixtyMegabytes);
     measure(
         state, [] {}, [&] { benchmark::DoNotOptimize(nuruka::sjis::fromOutside(text)); });
 }
@@ -138,7 +128,8 @@ void floorOfCopying(benchmark::State& state)
 void keysAtTheLimit(benchmark::State& state)
 {
     Fixture& f = fixture();
-    f.memo->replaceText(linesOf(static_cast<std::size_t>(nuruka::maximumTextLength) - 16 * 12'000));
+    f.memo->replaceText(
+        bench::linesOf(static_cast<std::size_t>(nuruka::maximumTextLength) - 16 * 12'000));
     QTest::keyClick(f.memo.get(), Qt::Key_End, Qt::ControlModifier);
     measure(
         state, [] {}, [&] { QTest::keyClick(f.memo.get(), Qt::Key_A); });
