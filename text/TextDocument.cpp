@@ -41,9 +41,7 @@ void TextDocument::replace(
     std::size_t position, std::size_t length, std::u16string_view text, Undo undo)
 {
     checkLength(m_buffer.size() - length + text.size());
-    // A paste over Select All replaces the whole text: the old buffer becomes the step to undo as
-    // it is, where copying it out would cost a pass over tens of megabytes.
-    if (position == 0 && length == m_buffer.size() && length > 0 && undo == Undo::Record) {
+    if (replacesWhole(position, length, undo)) {
         TextBuffer replacement;
         replacement.assign(text);
         replaceWhole(std::move(replacement), m_modified);
@@ -55,10 +53,17 @@ void TextDocument::replace(
 void TextDocument::replace(std::size_t position, std::size_t length, TextBuffer text, Undo undo)
 {
     checkLength(m_buffer.size() - length + text.size());
-    if (position == 0 && length == m_buffer.size() && length > 0 && undo == Undo::Record)
+    if (replacesWhole(position, length, undo))
         replaceWhole(std::move(text), m_modified);
     else
         replacePart(position, length, text.text(), undo);
+}
+
+bool TextDocument::replacesWhole(std::size_t position, std::size_t length, Undo undo) const
+{
+    // A paste over Select All replaces the whole text: the old buffer becomes the step to undo as
+    // it is, where copying it out would cost a pass over tens of megabytes.
+    return position == 0 && length == m_buffer.size() && length > 0 && undo == Undo::Record;
 }
 
 void TextDocument::replacePart(

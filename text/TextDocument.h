@@ -83,6 +83,7 @@ private:
         std::optional<TextBuffer> replacedWhole;
     };
 
+    bool replacesWhole(std::size_t position, std::size_t length, Undo undo) const;
     void replacePart(std::size_t position, std::size_t length, std::u16string_view text, Undo undo);
     // Swaps in a new text for the whole, keeping the old one itself as the step to undo.
     void replaceWhole(TextBuffer replacement, bool modifiedBefore);
