@@ -41,24 +41,23 @@ TextBuffer loadDocument(const QString& path)
         std::vector<char> piece(pieceSize + 1);
         std::size_t carried = 0;
         std::size_t read = 0;
-        for (;;) {
+        for (bool atEnd = false; !atEnd;) {
             const std::size_t got = file.read(std::span(piece).subspan(carried, pieceSize));
             read += got;
             if (read > sizeLimit)
                 throw TextTooLargeError();
             const std::string_view bytes(piece.data(), carried + got);
-            if (got < pieceSize) {
+            atEnd = got < pieceSize;
+            if (atEnd) {
                 decoder.finish(bytes);
-                break;
+            } else {
+                const std::size_t taken = decoder.decode(bytes);
+                carried = bytes.size() - taken;
+                std::memmove(piece.data(), piece.data() + taken, carried);
             }
-            const std::size_t taken = decoder.decode(bytes);
-            carried = bytes.size() - taken;
-            std::memmove(piece.data(), piece.data() + taken, carried);
             if (static_cast<std::int64_t>(text.size()) > maximumTextLength)
                 throw TextTooLargeError();
         }
-        if (static_cast<std::int64_t>(text.size()) > maximumTextLength)
-            throw TextTooLargeError();
         return text;
     } catch (const std::bad_alloc&) {
         // A file larger than the memory the program can have is one it cannot read.
