@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace nuruka {
 
@@ -11,28 +11,27 @@ namespace nuruka {
 // or a lone LF; a NUL byte ends the list; a final line break adds no empty entry; a blank line
 // inside is an entry; nothing is trimmed or converted.
 //
-// The entries are views into the list's own copy of the bytes, so loading a long list allocates
-// once rather than once per entry; the list therefore cannot be copied or moved.
+// The lists are read afresh at every keystroke to draw a single entry, so nothing is split up
+// front: loading counts the line breaks, and at() finds its entry by counting them again up to it.
 class StringList
 {
 public:
-    StringList() = default;
-    StringList(const StringList&) = delete;
-    StringList& operator=(const StringList&) = delete;
-
     // Throws FileOpenError (with the path) when the path is no readable regular file.
     void loadFromFile(const std::filesystem::path& path);
     void setText(std::string_view bytes);
 
-    std::size_t count() const { return m_entries.size(); }
+    std::size_t count() const { return m_count; }
     // Throws ListIndexError for an index outside the list.
     std::string_view at(long long index) const;
 
 private:
-    void split();
+    void countEntries();
+    // Where the line break numbered `breaks` from the start ends (its LF, or its lone CR), or the
+    // end of the bytes when there are not that many.
+    std::size_t breakEnd(std::size_t breaks) const;
 
     std::string m_bytes;
-    std::vector<std::string_view> m_entries;
+    std::size_t m_count = 0;
 };
 
 } // namespace nuruka
