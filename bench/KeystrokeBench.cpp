@@ -102,9 +102,9 @@ void composeSentence(benchmark::State& state)
     writeGeneratedLists();
     nuruka::RandomGenerator random;
     random.seed(1);
-    const auto folder = nuruka::programFolder();
+    const nuruka::SentenceComposer composer(nuruka::programFolder());
     for (auto _ : state)
-        benchmark::DoNotOptimize(nuruka::composeSentence(folder, random));
+        benchmark::DoNotOptimize(composer.compose(random));
 }
 
 // The key handler alone: the key is sent straight to the text area, and the event loop does not

@@ -3,37 +3,35 @@
 #include "RandomGenerator.h"
 #include "StringList.h"
 
-#include <array>
 #include <string_view>
 
 namespace nuruka {
 
-namespace {
+SentenceComposer::SentenceComposer(const std::filesystem::path& programFolder)
+    : m_people(programFolder / "data" / "who.dat")
+    , m_places(programFolder / "data" / "where.dat")
+    , m_actions(programFolder / "data" / "what.dat")
+{ }
 
-struct Slot
+std::string SentenceComposer::compose(RandomGenerator& random) const
 {
-    const char* list;
-    std::string_view particle;
-};
-
-// The particles are written as Shift_JIS bytes because the sentence is Shift_JIS throughout:
-// が, と, で, and nothing after the action.
-constexpr std::array<Slot, 4> slots { {
-    { "who.dat", "\x82\xAA" },
-    { "who.dat", "\x82\xC6" },
-    { "where.dat", "\x82\xC5" },
-    { "what.dat", "" },
-} };
-
-} // namespace
-
-std::string composeSentence(const std::filesystem::path& programFolder, RandomGenerator& random)
-{
-    const std::filesystem::path dataFolder = programFolder / "data";
+    struct Slot
+    {
+        const std::filesystem::path& list;
+        std::string_view particle;
+    };
+    // The particles are written as Shift_JIS bytes because the sentence is Shift_JIS throughout:
+    // が, と, で, and nothing after the action.
+    const Slot slots[] = {
+        { m_people, "\x82\xAA" },
+        { m_people, "\x82\xC6" },
+        { m_places, "\x82\xC5" },
+        { m_actions, "" },
+    };
     std::string sentence;
+    StringList list;
     for (const Slot& slot : slots) {
-        StringList list;
-        list.loadFromFile(dataFolder / slot.list);
+        list.loadFromFile(slot.list);
         // An empty list draws index 0, which at() turns into the error the user sees.
         const auto index = static_cast<long long>(random.next(list.count()));
         sentence += list.at(index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -7,10 +8,22 @@ namespace nuruka {
 
 class RandomGenerator;
 
-// Composes one sentence, person が person と place で action, from the word lists in
+// Composes sentences, person が person と place で action, from the word lists in
 // <programFolder>/data. Each slot reads its list afresh, so edits to the lists show at the next
-// keystroke. Returns Shift_JIS bytes. Throws FileOpenError for a list that cannot be read and
-// ListIndexError for an empty one; the lists of earlier slots have been read by then.
-std::string composeSentence(const std::filesystem::path& programFolder, RandomGenerator& random);
+// keystroke; only where the lists are is settled once.
+class SentenceComposer
+{
+public:
+    explicit SentenceComposer(const std::filesystem::path& programFolder);
+
+    // Returns Shift_JIS bytes. Throws FileOpenError for a list that cannot be read and
+    // ListIndexError for an empty one; the lists of earlier slots have been read by then.
+    std::string compose(RandomGenerator& random) const;
+
+private:
+    std::filesystem::path m_people;
+    std::filesystem::path m_places;
+    std::filesystem::path m_actions;
+};
 
 } // namespace nuruka

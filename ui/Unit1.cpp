@@ -4,7 +4,6 @@
 #include "ProgramFolder.h"
 #include "QtText.h"
 #include "RandomGenerator.h"
-#include "SentenceComposer.h"
 #include "TApplication.h"
 #include "TFileDialogs.h"
 #include "TMemo.h"
@@ -66,6 +65,7 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
+    , m_composer(nuruka::programFolder())
 {
     createComponents();
     createMenus();
@@ -208,8 +208,7 @@ DocumentParts TForm1::document()
 void TForm1::Memo1KeyPress(QChar& Key)
 {
     Key = QChar();
-    Memo1->appendLine(nuruka::fromSjis(
-        nuruka::composeSentence(nuruka::programFolder(), nuruka::RandomGenerator::global())));
+    Memo1->appendLine(nuruka::fromSjis(m_composer.compose(nuruka::RandomGenerator::global())));
 }
 
 bool TForm1::Hozonkakunin()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentCommands.h"
+#include "SentenceComposer.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -103,6 +104,8 @@ private:
     void commitSessionData(QSessionManager& manager);
     DocumentParts document();
 
+    // Where the word lists are is settled at start-up; what they hold is read at every key.
+    const nuruka::SentenceComposer m_composer;
     // Set when the session manager ends the program, after the end of the session asked already.
     bool m_sessionEnding = false;
     // Made when first asked for, not at start-up: most sessions never open it, and its widgets and

@@ -29,7 +29,7 @@ protected:
         folder.write("data/what.dat", what);
     }
 
-    std::string compose() { return composeSentence(folder.path(), random); }
+    std::string compose() { return SentenceComposer(folder.path()).compose(random); }
 
     TempFolder folder;
     RandomGenerator random;
