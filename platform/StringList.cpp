@@ -4,7 +4,6 @@
 #include "ReadableFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,38 +11,56 @@ namespace nuruka {
 
 namespace {
 
-// The bytes are looked at eight at a time. Each line break is marked on its last byte: every LF,
-// and every CR not followed by an LF, so that CR LF counts once.
-constexpr std::uint64_t ones = 0x0101010101010101;
-constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7F;
+// The lists are read afresh at every key, so their bytes are looked at sixteen at a time, in the
+// compiler's vector type: one instruction a step where the processor has vectors, and plain code
+// where it has none. Each line break is marked on its last byte: every LF, and every CR not
+// followed by an LF, so that CR LF counts once.
+using Block = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t blockSize = sizeof(Block);
 
-// The high bit of each byte equal to `byte`, and no other: the sum carries into a byte's high bit
-// exactly when its low seven bits differ from those of `byte`, without spilling into the next.
-std::uint64_t bytesEqual(std::uint64_t word, char byte)
+Block loadBlock(const char* from)
 {
-    const std::uint64_t differing = word ^ (ones * static_cast<unsigned char>(byte));
-    return ~(((differing & lows) + lows) | differing | lows);
+    Block block;
+    std::memcpy(&block, from, sizeof block);
+    return block;
 }
 
-// The marks of the line breaks among the eight bytes at `from`, lowest for the first byte; `next`
-// is the byte after them.
-std::uint64_t breakMarks(const char* from, char next)
+// 0xFF on each byte of the block at `from` that ends a line break, 0 elsewhere. Reads the byte
+// after the block too.
+Block breakEnds(const char* from)
 {
-    std::uint64_t word;
-    std::memcpy(&word, from, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    const std::uint64_t lineFeeds = bytesEqual(word, '\n');
-    const std::uint64_t lineFeedAfter = (lineFeeds >> 8) | (next == '\n' ? 1ULL << 63 : 0);
-    return lineFeeds | (bytesEqual(word, '\r') & ~lineFeedAfter);
+    const Block here = loadBlock(from);
+    const Block next = loadBlock(from + 1);
+    return reinterpret_cast<Block>((here == '\n') | ((here == '\r') & ~(next == '\n')));
 }
 
-// How many marks there are: each byte's high bit moved to its lowest, and the bytes summed into the
-// highest by the multiplication. The processor's population count is not in the base instruction
-// set, and its library fallback would cost more than the scan.
-std::size_t markCount(std::uint64_t marks)
+std::uint64_t half(const Block& block, std::size_t which)
 {
-    return static_cast<std::size_t>(((marks >> 7) * ones) >> 56);
+    std::uint64_t bytes;
+    std::memcpy(&bytes, reinterpret_cast<const char*>(&block) + which * 8, sizeof bytes);
+    return bytes;
+}
+
+// The sum of the block's bytes: pairs of bytes are added into 16-bit lanes, and the lanes summed
+// into the top one by the multiplication.
+std::size_t sumOfBytes(const Block& block)
+{
+    constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FF;
+    constexpr std::uint64_t lanes = 0x0001000100010001;
+    std::size_t sum = 0;
+    for (const std::size_t which : { 0, 1 }) {
+        const std::uint64_t bytes = half(block, which);
+        sum += (((bytes & evenBytes) + ((bytes >> 8) & evenBytes)) * lanes) >> 48;
+    }
+    return sum;
+}
+
+// How many bytes of a block of 0xFF and 0 marks are marked.
+std::size_t markCount(const Block& marks)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    return static_cast<std::size_t>(
+        (((half(marks, 0) & ones) * ones) >> 56) + (((half(marks, 1) & ones) * ones) >> 56));
 }
 
 bool endsBreak(std::string_view bytes, std::size_t at)
@@ -67,13 +84,24 @@ void StringList::setText(std::string_view bytes)
     countEntries();
 }
 
+// Blocks are read while a whole one is left: the byte after the last is the string's terminator.
 void StringList::countEntries()
 {
     const std::size_t size = m_bytes.size();
     std::size_t breaks = 0;
     std::size_t at = 0;
-    for (; size - at >= 8; at += 8)
-        breaks += markCount(breakMarks(&m_bytes[at], m_bytes[at + 8]));
+    // Each byte of `counts` counts the breaks at its place, so it is emptied before 255.
+    Block counts {};
+    int blocksCounted = 0;
+    for (; size - at >= blockSize; at += blockSize) {
+        counts -= breakEnds(&m_bytes[at]);
+        if (++blocksCounted == 255) {
+            breaks += sumOfBytes(counts);
+            counts = Block {};
+            blocksCounted = 0;
+        }
+    }
+    breaks += sumOfBytes(counts);
     for (; at < size; ++at)
         breaks += endsBreak(m_bytes, at) ? 1 : 0;
     // Text after the last break is an entry of its own.
@@ -84,16 +112,11 @@ std::size_t StringList::breakEnd(std::size_t breaks) const
 {
     const std::size_t size = m_bytes.size();
     std::size_t at = 0;
-    for (; size - at >= 8; at += 8) {
-        std::uint64_t marks = breakMarks(&m_bytes[at], m_bytes[at + 8]);
-        const std::size_t found = markCount(marks);
-        if (breaks >= found) {
-            breaks -= found;
-            continue;
-        }
-        for (; breaks > 0; --breaks)
-            marks &= marks - 1;
-        return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    for (; size - at >= blockSize; at += blockSize) {
+        const std::size_t found = markCount(breakEnds(&m_bytes[at]));
+        if (breaks < found)
+            break;
+        breaks -= found;
     }
     for (; at < size; ++at) {
         if (endsBreak(m_bytes, at) && breaks-- == 0)

@@ -75,7 +75,7 @@ TEST(StringList, FindsLineEndsWhereverTheyFall)
     const std::string ends[] = { "\r\n", "\n", "\r" };
     std::string bytes;
     Entries expected;
-    for (std::size_t length = 0; length <= 24; ++length) {
+    for (std::size_t length = 0; length <= 48; ++length) {
         for (const std::string& end : ends) {
             std::string entry(length, 'x');
             if (length > 0)
