@@ -1,51 +1,45 @@
 #!/usr/bin/env bash
-# Start-up of the editor against a bare Qt window, side by side in one private X server: the time
-# from launch until the window is mapped and the process has gone idle (no CPU used for 60 ms),
-# and the peak resident memory by then. Prints the median of the runs for each program, and the
-# editor's as a ratio to the bare window's.
+# Start-up of the editor against a bare Qt window, in one private X server: the wall time from
+# launch until the process has gone idle with its window mapped, the processor time it used by
+# then, and its peak resident memory, each measured by bench/startup_probe to the millisecond.
+# The two programs are launched in turns, so that a change in the machine's speed during the run
+# falls on both. Prints the median of the runs for each program, and the editor's as a ratio to
+# the bare window's.
 # Usage: bench/startup.sh BUILD_FOLDER [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
-runs=${2:-15}
+runs=${2:-40}
 
 source "$(dirname "$0")/../scripts/x-server.sh"
 start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null
 trap stop_x_server EXIT
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+probe() { "$build/bench/startup_probe" "$@" 2>/dev/null; }
 
-# Prints "milliseconds peak-KiB" for one launch.
-measure() {
-  local program=$1 title=$2 start pid mapped_ms ticks idle=0 now
-  start=$(date +%s%N)
-  "$program" >/dev/null 2>&1 &
-  pid=$!
-  until timeout 2 xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
-  ticks=$(cpu_ticks "$pid")
-  while [ "$idle" -lt 3 ]; do
-    sleep 0.02
-    now=$(cpu_ticks "$pid")
-    if [ "$now" = "$ticks" ]; then idle=$((idle + 1)); else idle=0; ticks=$now; fi
+# Warms the file cache, then prints "program idle_ms cpu_ms peak_kib" for every launch.
+launches() {
+  probe "$build/bench/bare_window" >/dev/null
+  probe "$build/nuruka" >/dev/null
+  for _ in $(seq "$runs"); do
+    read -r _ idle cpu peak < <(probe "$build/bench/bare_window")
+    echo "bare $idle $cpu $peak"
+    read -r _ idle cpu peak < <(probe "$build/nuruka")
+    echo "nuruka $idle $cpu $peak"
   done
-  now=$(date +%s%N)
-  local peak
-  peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo "$(( (now - start) / 1000000 - 60 )) $peak"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
-
-# Prints the median time and peak memory of the runs of one program: "milliseconds KiB".
-medians() {
-  local program=$1 title=$2 results
-  measure "$program" "$title" >/dev/null # warm the file cache
-  results=$(for _ in $(seq "$runs"); do measure "$program" "$title"; done)
-  echo "$(cut -d' ' -f1 <<<"$results" | median) $(cut -d' ' -f2 <<<"$results" | median)"
+results=$(launches)
+# The median of one column for one program.
+median() {
+  awk -v program="$1" -v column="$2" '$1 == program { print $column }' <<<"$results" |
+    sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
 }
 
-read -r floor_ms floor_kib < <(medians "$build/bench/bare_window" "bare Qt window")
-read -r ms kib < <(medians "$build/nuruka" "無題 - ヌルカ")
-printf '%-16s %6s ms %8s KiB peak\n' "bare Qt window" "$floor_ms" "$floor_kib" nuruka "$ms" "$kib"
-awk -v a="$ms" -v b="$floor_ms" -v c="$kib" -v d="$floor_kib" \
-  'BEGIN { printf "ratio            %6.2f×    %8.2f×\n", a / b, c / d }'
+printf '%-16s %9s %9s %12s\n' "" "idle, ms" "CPU, ms" "peak, KiB"
+for program in bare nuruka; do
+  printf '%-16s %9s %9s %12s\n' "$program" "$(median "$program" 2)" "$(median "$program" 3)" \
+    "$(median "$program" 4)"
+done
+awk -v a="$(median nuruka 2)" -v b="$(median bare 2)" -v c="$(median nuruka 3)" \
+  -v d="$(median bare 3)" -v e="$(median nuruka 4)" -v f="$(median bare 4)" \
+  'BEGIN { printf "%-16s %8.2f× %8.2f× %11.2f×\n", "ratio", a / b, c / d, e / f }'

@@ -2,7 +2,7 @@
 # The build's, then what the Debian package depends on and recommends, so that the editor run from
 # the checkout has what an installed one has: the platform plugins (Wayland's among them),
 # Qt's Japanese translations and a Japanese font.
-build_packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
+build_packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev libxcb1-dev
   qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic)
 # run.sh without a desktop shows the editor through a VNC server with a password, whose display
 # takes only clients with its cookie (xauth), and a small window manager.
