@@ -3,6 +3,7 @@
 #include "SjisCodec.h"
 
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -44,8 +45,15 @@ TextLayoutCache::TextLayoutCache(
 void TextLayoutCache::setFont(const QFont& font)
 {
     m_font = font;
-    // Rows are as tall as a row that mixes the font with the Japanese fallback it is likely to use.
-    QTextLayout sample(QStringLiteral("Ag日本語あ"), font);
+    // Rows are as tall as a row that mixes the font's Latin with Japanese. A font that draws the
+    // Japanese itself has one height for both; only one without it has the sample's Japanese laid
+    // out, in the fallback fonts that would draw it. Looking those up would otherwise cost every
+    // start-up, with the text still empty.
+    const QRawFont primary = QRawFont::fromFont(font);
+    const QString japanese = QStringLiteral("日本語あ");
+    const bool drawsJapanese = std::all_of(japanese.begin(), japanese.end(),
+        [&primary](QChar character) { return primary.supportsCharacter(character); });
+    QTextLayout sample(QStringLiteral("Ag") + (drawsJapanese ? QString() : japanese), font);
     sample.beginLayout();
     QTextLine line = sample.createLine();
     line.setLineWidth(unlimitedWidth);

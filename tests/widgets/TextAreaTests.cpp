@@ -4,12 +4,19 @@
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QTextLayout>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -101,6 +108,49 @@ TEST_F(TextArea, CaretKeysMoveAndSelect)
         EXPECT_EQ(memo.toPlainText(), sample) << c.name;
         EXPECT_FALSE(memo.modified()) << c.name;
     }
+}
+
+// The height a row needs for Latin and Japanese in the font, each drawn by the font or by the
+// fallback font that stands in for it.
+int mixedRowHeight(const QFont& font)
+{
+    QTextLayout mixed(QStringLiteral("Ag日本語あ"), font);
+    mixed.beginLayout();
+    QTextLine line = mixed.createLine();
+    line.setLineWidth(1e6);
+    mixed.endLayout();
+    return static_cast<int>(std::ceil(std::max(line.height(), QFontMetricsF(font).lineSpacing())));
+}
+
+// A row holds Latin and Japanese alike, whether the font draws the Japanese itself or a fallback
+// font taller than its own lines stands in for it.
+TEST_F(TextArea, RowsFitLatinAndJapaneseTogether)
+{
+    QFont japanese(QStringLiteral("IPAGothic"));
+    japanese.setPixelSize(16);
+    ASSERT_EQ(QFontInfo(japanese).family(), japanese.family());
+    memo.setFont(japanese);
+    EXPECT_EQ(memo.cursorRect().height(), mixedRowHeight(japanese));
+
+    std::optional<QFont> latinOnly;
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setPixelSize(16);
+        const QFontMetricsF metrics(font);
+        const auto latinRowHeight
+            = static_cast<int>(std::ceil(std::max(metrics.height(), metrics.lineSpacing())));
+        if (!QRawFont::fromFont(font).supportsCharacter(u'日')
+            && mixedRowHeight(font) > latinRowHeight) {
+            latinOnly = font;
+            break;
+        }
+    }
+    if (!latinOnly)
+        GTEST_SKIP() << "no installed font without Japanese has rows shorter than its Japanese "
+                        "fallback's (fonts-noto-cjk beside DejaVu would)";
+    SCOPED_TRACE(latinOnly->family().toStdString());
+    memo.setFont(*latinOnly);
+    EXPECT_EQ(memo.cursorRect().height(), mixedRowHeight(*latinOnly));
 }
 
 TEST_F(TextArea, DeleteRemovesAWholeCharacterOrTheSelection)
