@@ -1,23 +1,10 @@
 #include "TApplication.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
+#include "WindowIcon.h"
 
-#include <QIcon>
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// The program's icon, drawn simpler at the small sizes, for every window it opens.
-QIcon programIcon()
-{
-    QIcon icon;
-    for (const int size : { 16, 22, 24, 32, 48, 64, 128 })
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -30,7 +17,7 @@ int main(int argc, char* argv[])
     }
     TApplication application(argc, argv);
     application.setTitle(QStringLiteral("ヌルカ"));
-    application.setWindowIcon(programIcon());
+    application.setWindowIcon(windowIcon());
     const auto mainWindow = std::make_unique<TForm1>();
     Form1 = mainWindow.get();
     const TerminationSignals closingSignals(*Form1);

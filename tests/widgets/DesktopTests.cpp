@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 #include "ModalDriver.h"
 #include "TApplication.h"
+#include "WindowIcon.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -119,6 +122,22 @@ TEST_F(Desktop, FileDialogsShowSizesAndDatesInJapanese)
     EXPECT_EQ(size, QStringLiteral("8 バイト"));
     EXPECT_EQ(
         date, QLocale(QLocale::Japanese, QLocale::Japan).toString(modified, QLocale::ShortFormat));
+}
+
+// The icon compiled into the program shows what the icons' files show, at every size they come in
+// and no other.
+TEST(WindowIcon, ShowsTheIconsPixelsAtEachSize)
+{
+    const QIcon icon = windowIcon();
+    QList<QSize> expectedSizes;
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128 }) {
+        SCOPED_TRACE(size);
+        expectedSizes.append(QSize(size, size));
+        const QImage drawn(QStringLiteral(NURUKA_ICONS "/%1.png").arg(size));
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(icon.pixmap(size).toImage(), QPixmap::fromImage(drawn).toImage());
+    }
+    EXPECT_EQ(icon.availableSizes(), expectedSizes);
 }
 
 } // namespace
