@@ -4,7 +4,9 @@
 #include "WindowIcon.h"
 
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -15,7 +17,12 @@ int main(int argc, char* argv[])
             stderr);
         return 1;
     }
+    // The font configuration is read on another processor while the application object starts
+    // and connects to the display, instead of after, when the window's first text would wait for
+    // it. Fontconfig is safe to start from any thread, and Qt finds it started when it asks.
+    std::thread readFontConfiguration([] { FcInit(); });
     TApplication application(argc, argv);
+    readFontConfiguration.join();
     application.setTitle(QStringLiteral("ヌルカ"));
     application.setWindowIcon(windowIcon());
     const auto mainWindow = std::make_unique<TForm1>();

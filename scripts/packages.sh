@@ -3,7 +3,7 @@
 # the checkout has what an installed one has: the platform plugins (Wayland's among them),
 # Qt's Japanese translations and a Japanese font.
 build_packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev libxcb1-dev
-  qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic)
+  libfontconfig-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic)
 # run.sh without a desktop shows the editor through a VNC server with a password, whose display
 # takes only clients with its cookie (xauth), and a small window manager.
 no_display_packages=(tigervnc-standalone-server tigervnc-tools xauth matchbox-window-manager)
