@@ -34,33 +34,19 @@ Block breakEnds(const char* from)
     return reinterpret_cast<Block>((here == '\n') | ((here == '\r') & ~(next == '\n')));
 }
 
-std::uint64_t half(const Block& block, std::size_t which)
+// The sum of the block's bytes: pairs of bytes are added into 16-bit lanes, and the lanes of each
+// half summed into its top one by the multiplication. Taken by value and read as two 64-bit
+// elements, so that the block stays in its register.
+std::size_t sumOfBytes(Block block)
 {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, reinterpret_cast<const char*>(&block) + which * 8, sizeof bytes);
-    return bytes;
-}
-
-// The sum of the block's bytes: pairs of bytes are added into 16-bit lanes, and the lanes summed
-// into the top one by the multiplication.
-std::size_t sumOfBytes(const Block& block)
-{
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
     constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FF;
     constexpr std::uint64_t lanes = 0x0001000100010001;
+    const auto halves = reinterpret_cast<Halves>(block);
     std::size_t sum = 0;
-    for (const std::size_t which : { 0, 1 }) {
-        const std::uint64_t bytes = half(block, which);
+    for (const std::uint64_t bytes : { halves[0], halves[1] })
         sum += (((bytes & evenBytes) + ((bytes >> 8) & evenBytes)) * lanes) >> 48;
-    }
     return sum;
-}
-
-// How many bytes of a block of 0xFF and 0 marks are marked.
-std::size_t markCount(const Block& marks)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    return static_cast<std::size_t>(
-        (((half(marks, 0) & ones) * ones) >> 56) + (((half(marks, 1) & ones) * ones) >> 56));
 }
 
 bool endsBreak(std::string_view bytes, std::size_t at)
@@ -108,12 +94,18 @@ void StringList::countEntries()
     m_count = breaks + (size != 0 && !endsBreak(m_bytes, size - 1) ? 1 : 0);
 }
 
-std::size_t StringList::breakEnd(std::size_t breaks) const
+std::size_t StringList::breakEnd(std::size_t from, std::size_t breaks) const
 {
+    // Blocks are counted a chunk at a time, their counts summed once a chunk, up to the chunk that
+    // holds the break; within it the bytes are looked at one by one.
+    constexpr std::size_t chunkSize = 8 * blockSize;
     const std::size_t size = m_bytes.size();
-    std::size_t at = 0;
-    for (; size - at >= blockSize; at += blockSize) {
-        const std::size_t found = markCount(breakEnds(&m_bytes[at]));
+    std::size_t at = from;
+    for (; size - at >= chunkSize; at += chunkSize) {
+        Block counts {};
+        for (std::size_t block = 0; block < chunkSize; block += blockSize)
+            counts -= breakEnds(&m_bytes[at + block]);
+        const std::size_t found = sumOfBytes(counts);
         if (breaks < found)
             break;
         breaks -= found;
@@ -130,8 +122,8 @@ std::string_view StringList::at(long long index) const
     if (index < 0 || static_cast<unsigned long long>(index) >= m_count)
         throw ListIndexError(index);
     const auto entry = static_cast<std::size_t>(index);
-    const std::size_t start = entry == 0 ? 0 : breakEnd(entry - 1) + 1;
-    std::size_t end = breakEnd(entry);
+    const std::size_t start = entry == 0 ? 0 : breakEnd(0, entry - 1) + 1;
+    std::size_t end = breakEnd(start, 0);
     // A CR LF ends the entry at its CR.
     if (end != m_bytes.size() && m_bytes[end] == '\n' && end > start && m_bytes[end - 1] == '\r')
         --end;

@@ -26,9 +26,9 @@ public:
 
 private:
     void countEntries();
-    // Where the line break numbered `breaks` from the start ends (its LF, or its lone CR), or the
+    // Where the line break numbered `breaks` from `from` on ends (its LF, or its lone CR), or the
     // end of the bytes when there are not that many.
-    std::size_t breakEnd(std::size_t breaks) const;
+    std::size_t breakEnd(std::size_t from, std::size_t breaks) const;
 
     std::string m_bytes;
     std::size_t m_count = 0;
