@@ -65,7 +65,6 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
-    , m_composer(nuruka::programFolder())
 {
     createComponents();
     createMenus();
@@ -208,7 +207,9 @@ DocumentParts TForm1::document()
 void TForm1::Memo1KeyPress(QChar& Key)
 {
     Key = QChar();
-    Memo1->appendLine(nuruka::fromSjis(m_composer.compose(nuruka::RandomGenerator::global())));
+    if (!m_composer)
+        m_composer.emplace(nuruka::programFolder());
+    Memo1->appendLine(nuruka::fromSjis(m_composer->compose(nuruka::RandomGenerator::global())));
 }
 
 bool TForm1::Hozonkakunin()

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -104,8 +105,9 @@ private:
     void commitSessionData(QSessionManager& manager);
     DocumentParts document();
 
-    // Where the word lists are is settled at start-up; what they hold is read at every key.
-    const nuruka::SentenceComposer m_composer;
+    // Where the word lists are is settled at the first key that finds the program's folder; what
+    // they hold is read at every key.
+    std::optional<nuruka::SentenceComposer> m_composer;
     // Set when the session manager ends the program, after the end of the session asked already.
     bool m_sessionEnding = false;
     // Made when first asked for, not at start-up: most sessions never open it, and its widgets and
