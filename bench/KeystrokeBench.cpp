@@ -20,6 +20,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 // The cost of one keystroke: four list reads, composition and the append, in a shown main window.
 // The text area must be shown: a hidden one would skip the work of showing what was appended.
@@ -213,6 +214,65 @@ void keystrokeAgainstBareEdit(benchmark::State& state)
     form->Memo1->setModified(false);
 }
 
+// Appends a sentence as a new last line for every key the edit gets, as the text area does, with
+// sentences made beforehand, so that the edit reads no list.
+class SentenceAppender : public QObject
+{
+public:
+    SentenceAppender(QPlainTextEdit& edit, std::vector<QString> sentences)
+        : m_edit(edit)
+        , m_sentences(std::move(sentences))
+    { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        m_edit.appendPlainText(m_sentences[m_next++ % m_sentences.size()]);
+        return true;
+    }
+
+private:
+    QPlainTextEdit& m_edit;
+    std::vector<QString> m_sentences;
+    std::size_t m_next = 0;
+};
+
+// The editor's key beside a bare QPlainTextEdit doing the same visible work: a Japanese sentence
+// appended as a new line, scrolled into view and painted, without reading the lists. What is left
+// between the two is the lists and the text area's own cost.
+void keystrokeAgainstBareAppend(benchmark::State& state)
+{
+    writeGeneratedLists();
+    const auto form = shownWindow();
+    PaintWatcher watcher;
+    form->Memo1->viewport()->installEventFilter(&watcher);
+    BareTextEdit bare(form->Memo1->font());
+    nuruka::RandomGenerator random;
+    random.seed(1);
+    const nuruka::SentenceComposer composer(nuruka::programFolder());
+    std::vector<QString> sentences;
+    for (int i = 0; i < 64; ++i)
+        sentences.push_back(nuruka::fromSjis(composer.compose(random)));
+    SentenceAppender appender(*bare.edit, std::move(sentences));
+    bare.edit->installEventFilter(&appender);
+    double editor = 0;
+    double floor = 0;
+    int keys = 0;
+    bare.edit->setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        editor += keyUntilPainted(*form, watcher, Qt::Key_A);
+        floor += keyUntilPainted(bare.window, bare.watcher, Qt::Key_A);
+        ++keys;
+    }
+    state.counters["editor_us"] = editor / keys * 1e6;
+    state.counters["appending_edit_us"] = floor / keys * 1e6;
+    state.counters["ratio"] = editor / floor;
+    form->Memo1->setModified(false);
+}
+
 // A key held down for 200,000 characters with the mix of keys a user types and the shipped lists,
 // through the key handler as the soak test types: the time per keystroke over the first and the
 // last thousand must be the same.
@@ -254,6 +314,7 @@ BENCHMARK(keystrokeAgainstBareEdit)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000);
+BENCHMARK(keystrokeAgainstBareAppend)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(keystrokePainted)
     ->Arg(0)
     ->Arg(1'000'000)
