@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     // The font configuration is read on another processor while the application object starts
     // and connects to the display, instead of after, when the window's first text would wait for
     // it. Fontconfig is safe to start from any thread, and Qt finds it started when it asks.
-    std::thread readFontConfiguration([] { FcInit(); });
+    std::jthread readFontConfiguration([] { FcInit(); });
     TApplication application(argc, argv);
     readFontConfiguration.join();
     application.setTitle(QStringLiteral("ヌルカ"));
