@@ -19,7 +19,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The cost of one keystroke: four list reads, composition and the append, in a shown main window.
@@ -183,16 +185,14 @@ struct BareTextEdit
     }
 };
 
-// Processor time per key until painted, the editor's and the floor's in turns in the same run, the
-// editor's on an empty text and at 1,000,000 lines, the bare edit's on a line it keeps short.
-void keystrokeAgainstBareEdit(benchmark::State& state)
+// Sends keys to the editor and to the bare edit in turns until the benchmark stops, and reports
+// the processor time per key of each, the bare edit's under `floorCounter`, and their ratio.
+// `beforeFloorKey` gets the number of the key to come and runs outside the timing.
+void keysInTurns(benchmark::State& state, TForm1& form, BareTextEdit& bare,
+    const std::string& floorCounter, const std::function<void(int)>& beforeFloorKey)
 {
-    writeGeneratedLists();
-    const auto form = shownWindow();
-    fillLines(*form->Memo1, state.range(0));
     PaintWatcher watcher;
-    form->Memo1->viewport()->installEventFilter(&watcher);
-    BareTextEdit bare(form->Memo1->font());
+    form.Memo1->viewport()->installEventFilter(&watcher);
     double editor = 0;
     double floor = 0;
     int keys = 0;
@@ -201,17 +201,30 @@ void keystrokeAgainstBareEdit(benchmark::State& state)
     bare.edit->setFocus();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        editor += keyUntilPainted(*form, watcher, Qt::Key_A);
-        if (keys++ % 50 == 0) {
-            bare.edit->clear();
-            QCoreApplication::processEvents();
-        }
+        editor += keyUntilPainted(form, watcher, Qt::Key_A);
+        beforeFloorKey(keys++);
         floor += keyUntilPainted(bare.window, bare.watcher, Qt::Key_A);
     }
     state.counters["editor_us"] = editor / keys * 1e6;
-    state.counters["floor_us"] = floor / keys * 1e6;
+    state.counters[floorCounter] = floor / keys * 1e6;
     state.counters["ratio"] = editor / floor;
-    form->Memo1->setModified(false);
+    form.Memo1->setModified(false);
+}
+
+// Processor time per key until painted, the editor's and the floor's in turns in the same run, the
+// editor's on an empty text and at 1,000,000 lines, the bare edit's on a line it keeps short.
+void keystrokeAgainstBareEdit(benchmark::State& state)
+{
+    writeGeneratedLists();
+    const auto form = shownWindow();
+    fillLines(*form->Memo1, state.range(0));
+    BareTextEdit bare(form->Memo1->font());
+    keysInTurns(state, *form, bare, "floor_us", [&bare](int key) {
+        if (key % 50 == 0) {
+            bare.edit->clear();
+            QCoreApplication::processEvents();
+        }
+    });
 }
 
 // Appends a sentence as a new last line for every key the edit gets, as the text area does, with
@@ -246,8 +259,6 @@ void keystrokeAgainstBareAppend(benchmark::State& state)
 {
     writeGeneratedLists();
     const auto form = shownWindow();
-    PaintWatcher watcher;
-    form->Memo1->viewport()->installEventFilter(&watcher);
     BareTextEdit bare(form->Memo1->font());
     nuruka::RandomGenerator random;
     random.seed(1);
@@ -257,20 +268,7 @@ void keystrokeAgainstBareAppend(benchmark::State& state)
         sentences.push_back(nuruka::fromSjis(composer.compose(random)));
     SentenceAppender appender(*bare.edit, std::move(sentences));
     bare.edit->installEventFilter(&appender);
-    double editor = 0;
-    double floor = 0;
-    int keys = 0;
-    bare.edit->setFocus();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        editor += keyUntilPainted(*form, watcher, Qt::Key_A);
-        floor += keyUntilPainted(bare.window, bare.watcher, Qt::Key_A);
-        ++keys;
-    }
-    state.counters["editor_us"] = editor / keys * 1e6;
-    state.counters["appending_edit_us"] = floor / keys * 1e6;
-    state.counters["ratio"] = editor / floor;
-    form->Memo1->setModified(false);
+    keysInTurns(state, *form, bare, "appending_edit_us", [](int) {});
 }
 
 // A key held down for 200,000 characters with the mix of keys a user types and the shipped lists,
