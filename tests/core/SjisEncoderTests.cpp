@@ -49,6 +49,16 @@ std::u16string randomTrickyText(std::mt19937& engine)
     return text;
 }
 
+// The tricky texts, then `count` random ones made from their units, the same for the same seed.
+std::vector<std::u16string> textsToTry(std::uint32_t seed, int count)
+{
+    std::mt19937 engine(seed);
+    std::vector<std::u16string> texts(std::begin(trickyTexts), std::end(trickyTexts));
+    for (int round = 0; round < count; ++round)
+        texts.push_back(randomTrickyText(engine));
+    return texts;
+}
+
 const sjis::TextForm textForms[] = { {}, { .crLfLineBreaks = true, .nulMark = u'\u2400' } };
 
 std::string encodedWith(const sjis::TextForm& form, std::u16string_view text)
@@ -61,10 +71,7 @@ std::string encodedWith(const sjis::TextForm& form, std::u16string_view text)
 // The length is known before the bytes, to claim the room a file needs, and must be exactly theirs.
 TEST(Codec, EncodedSizeIsTheLengthOfTheBytes)
 {
-    std::mt19937 engine(20250101);
-    std::vector<std::u16string> texts(std::begin(trickyTexts), std::end(trickyTexts));
-    for (int round = 0; round < 2000; ++round)
-        texts.push_back(randomTrickyText(engine));
+    const std::vector<std::u16string> texts = textsToTry(20250101, 2000);
     for (const sjis::TextForm& form : textForms) {
         for (const std::u16string& text : texts) {
             SCOPED_TRACE(testing::PrintToString(encodedWith(form, text)));
@@ -78,10 +85,7 @@ TEST(Codec, EncodedSizeIsTheLengthOfTheBytes)
 // one piece still keeps the next piece's first code from fusing with it.
 TEST(Codec, PiecesGiveTheBytesOfTheWholeText)
 {
-    std::mt19937 engine(20250102);
-    std::vector<std::u16string> texts(std::begin(trickyTexts), std::end(trickyTexts));
-    for (int round = 0; round < 500; ++round)
-        texts.push_back(randomTrickyText(engine));
+    const std::vector<std::u16string> texts = textsToTry(20250102, 500);
     for (const sjis::TextForm& form : textForms) {
         for (const std::u16string& text : texts) {
             const std::string whole = encodedWith(form, text);
