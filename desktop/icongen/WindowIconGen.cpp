@@ -2,7 +2,6 @@
 // on the command line, so that the program decodes no image when it starts.
 // Usage: window_icon_gen OUTPUT.cpp PNG...
 
-#include <QFileInfo>
 #include <QImage>
 #include <cstdio>
 #include <fstream>
