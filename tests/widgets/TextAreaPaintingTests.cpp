@@ -7,9 +7,9 @@
 #include "TMemo.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QInputMethodEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -255,15 +255,19 @@ protected:
         memo.setFocus();
     }
 
-    // The pixels of the widget as its window holds them.
+    // The pixels of the widget as its window holds them, read from the window's raster backing
+    // store (the offscreen screen's grab of a part of a window is empty at twice the pixel ratio).
     QImage heldInWindow(const QWidget& widget)
     {
         QCoreApplication::processEvents();
+        const auto* held = dynamic_cast<const QImage*>(memo.backingStore()->paintDevice());
+        if (!held)
+            return {};
+        const qreal ratio = held->devicePixelRatio();
         const QPoint at = widget.mapTo(&memo, QPoint());
-        return memo.screen()
-            ->grabWindow(memo.winId(), at.x(), at.y(), widget.width(), widget.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+        const QRect area
+            = QRectF(QPointF(at) * ratio, QSizeF(widget.size()) * ratio).toAlignedRect();
+        return held->copy(area).convertToFormat(QImage::Format_RGB32);
     }
 
     TMemo memo;
