@@ -1,12 +1,36 @@
 #include "TextAreaScrollBar.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 void TextAreaScrollBar::paintEvent(QPaintEvent* event)
 {
     m_painted = look();
-    QScrollBar::paintEvent(event);
+    // Qt's raster engine hands a fill of about a hundred pixel rows or more to its thread pool and
+    // waits for it. Waking the pool costs more than the bar's few translucent fills, and the
+    // vertical bar is drawn again at every key while the handle shrinks: drawn a band of rows at a
+    // time, through the clip Qt gives the engine for this widget, each fill stays on this thread,
+    // and the bar takes half the time. The engine gives its clip in device pixels and takes it in
+    // the window's, so bands are drawn only where the two are the same.
+    constexpr int bandRows = 64;
+    QPaintEngine* engine = nullptr;
+    if (devicePixelRatio() == 1) {
+        const QPainter probe(this);
+        engine = probe.paintEngine();
+    }
+    const QRegion whole = engine ? engine->systemClip() : QRegion();
+    const QRect bounds = whole.boundingRect();
+    if (bounds.height() <= bandRows) {
+        QScrollBar::paintEvent(event);
+        return;
+    }
+    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
+        engine->setSystemClip(whole & QRect(bounds.left(), top, bounds.width(), bandRows));
+        QScrollBar::paintEvent(event);
+    }
+    engine->setSystemClip(whole);
 }
 
 void TextAreaScrollBar::setSpan(int maximum, int pageStep, int singleStep, int value)

@@ -447,6 +447,26 @@ TEST_F(TextAreaPainting, WhatTheWindowHoldsAfterEachStepIsWhatItShows)
     QApplication::setCursorFlashTime(flashTime);
 }
 
+// The text area draws its vertical bar a band of rows at a time; a band left out shows beside a
+// plain bar in the same state.
+TEST_F(TextAreaPainting, TheScrollBarLooksAsAPlainOne)
+{
+    QScrollBar& bar = *memo.verticalScrollBar();
+    ASSERT_GT(bar.height(), 64) << "the bar is too short to be drawn in bands";
+    for (const int lines : { 0, 12, 40, 300 }) {
+        appendSentences(memo, lines - memo.blockCount() + 1);
+        QScrollBar plain(Qt::Vertical, bar.parentWidget());
+        plain.setGeometry(bar.geometry());
+        plain.setRange(bar.minimum(), bar.maximum());
+        plain.setPageStep(bar.pageStep());
+        plain.setValue(bar.value());
+        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(heldInWindow(bar), expected) << lines << " lines: as the window holds it";
+        EXPECT_EQ(bar.grab().toImage().convertToFormat(QImage::Format_RGB32), expected)
+            << lines << " lines: drawn afresh";
+    }
+}
+
 TEST_F(TextAreaPainting, TheFontColourReachesTheGlyphs)
 {
     memo.setTextColor(QColor(0xc0, 0x10, 0x10));
