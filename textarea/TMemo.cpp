@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,13 @@ TMemo::TMemo(QWidget* parent)
 
 void TMemo::appendLine(const QString& line)
 {
+    // The text grows, then the view follows it to the end: set for each, the vertical bar would
+    // pass through a span that is neither before nor after, and need a second look after the key.
+    m_scrollBarsHeld = true;
+    const auto release = qScopeGuard([this] {
+        m_scrollBarsHeld = false;
+        updateScrollBars();
+    });
     m_document.appendLine(viewOf(line));
     setCaretAndAnchor(buffer().size(), buffer().size());
     ensureCursorVisible();
@@ -315,6 +323,8 @@ void TMemo::moveCaret(std::size_t caret, Selecting selecting)
 
 void TMemo::updateScrollBars()
 {
+    if (m_scrollBarsHeld)
+        return;
     const QSignalBlocker verticalBlocked(verticalScrollBar());
     const QSignalBlocker horizontalBlocked(horizontalScrollBar());
     static_cast<TextAreaScrollBar*>(verticalScrollBar())

@@ -146,6 +146,8 @@ private:
     // Where Up and Down keep the caret, across rows shorter than it.
     std::optional<double> m_desiredX;
     bool m_caretShown = false;
+    // While set, the scroll bars wait for the edit to end, so that they are set once for it.
+    bool m_scrollBarsHeld = false;
     bool m_dragging = false;
     QPoint m_dragPoint;
     QBasicTimer m_blinkTimer;

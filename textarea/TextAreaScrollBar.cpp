@@ -41,10 +41,10 @@ void TextAreaScrollBar::setSpan(int maximum, int pageStep, int singleStep, int v
     setSingleStep(singleStep);
     setValue(value);
     m_settingSpan = false;
-    // Decided once the event that set the span is handled, as one key may set it more than once on
-    // its way: the text grows, then the view follows it to the end. The check runs before Qt
-    // paints, which it asks for at a lower priority.
-    if (m_checkPosted)
+    // Decided once the event that set the span is handled, as one edit may set it more than once on
+    // its way. The check runs before Qt paints, which it asks for at a lower priority. A span that
+    // looks as painted needs no check: waking the event loop for one costs more than the look.
+    if (m_checkPosted || look() == m_painted)
         return;
     m_checkPosted = true;
     QMetaObject::invokeMethod(
