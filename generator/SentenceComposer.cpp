@@ -17,21 +17,24 @@ std::string SentenceComposer::compose(RandomGenerator& random) const
 {
     struct Slot
     {
-        const std::filesystem::path& list;
+        const std::filesystem::path* list; // Null where the slot draws again from the list before.
         std::string_view particle;
     };
     // The particles are written as Shift_JIS bytes because the sentence is Shift_JIS throughout:
-    // が, と, で, and nothing after the action.
+    // が, と, で, and nothing after the action. Both people come from one reading of their list,
+    // which saves a quarter of the key's file work; the sentence is the one two readings would
+    // give, unless the list changes within the microseconds between them.
     const Slot slots[] = {
-        { m_people, "\x82\xAA" },
-        { m_people, "\x82\xC6" },
-        { m_places, "\x82\xC5" },
-        { m_actions, "" },
+        { &m_people, "\x82\xAA" },
+        { nullptr, "\x82\xC6" },
+        { &m_places, "\x82\xC5" },
+        { &m_actions, "" },
     };
     std::string sentence;
     StringList list;
     for (const Slot& slot : slots) {
-        list.loadFromFile(slot.list);
+        if (slot.list)
+            list.loadFromFile(*slot.list);
         // An empty list draws index 0, which at() turns into the error the user sees.
         const auto index = static_cast<long long>(random.next(list.count()));
         sentence += list.at(index);

@@ -9,8 +9,8 @@ namespace nuruka {
 class RandomGenerator;
 
 // Composes sentences, person が person と place で action, from the word lists in
-// <programFolder>/data. Each slot reads its list afresh, so edits to the lists show at the next
-// keystroke; only where the lists are is settled once.
+// <programFolder>/data. Every sentence reads its lists afresh, so edits to the lists show at the
+// next keystroke; only where the lists are is settled once.
 class SentenceComposer
 {
 public:
