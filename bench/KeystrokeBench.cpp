@@ -211,6 +211,15 @@ void keysInTurns(benchmark::State& state, TForm1& form, BareTextEdit& bare,
     form.Memo1->setModified(false);
 }
 
+// Before the bare edit's key: its line is emptied every 50 keys, so that it stays short.
+void keepLineShort(BareTextEdit& bare, int key)
+{
+    if (key % 50 == 0) {
+        bare.edit->clear();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Processor time per key until painted, the editor's and the floor's in turns in the same run, the
 // editor's on an empty text and at 1,000,000 lines, the bare edit's on a line it keeps short.
 void keystrokeAgainstBareEdit(benchmark::State& state)
@@ -219,22 +228,29 @@ void keystrokeAgainstBareEdit(benchmark::State& state)
     const auto form = shownWindow();
     fillLines(*form->Memo1, state.range(0));
     BareTextEdit bare(form->Memo1->font());
-    keysInTurns(state, *form, bare, "floor_us", [&bare](int key) {
-        if (key % 50 == 0) {
-            bare.edit->clear();
-            QCoreApplication::processEvents();
-        }
-    });
+    keysInTurns(state, *form, bare, "floor_us", [&bare](int key) { keepLineShort(bare, key); });
 }
 
-// Appends a sentence as a new last line for every key the edit gets, as the text area does, with
-// sentences made beforehand, so that the edit reads no list.
+// Sentences of the generated lists, made beforehand.
+std::vector<QString> madeSentences()
+{
+    nuruka::RandomGenerator random;
+    random.seed(1);
+    const nuruka::SentenceComposer composer(nuruka::programFolder());
+    std::vector<QString> sentences;
+    for (int i = 0; i < 64; ++i)
+        sentences.push_back(nuruka::fromSjis(composer.compose(random)));
+    return sentences;
+}
+
+// Appends a sentence made beforehand as a new last line for every key the watched widget gets,
+// so that no list is read.
 class SentenceAppender : public QObject
 {
 public:
-    SentenceAppender(QPlainTextEdit& edit, std::vector<QString> sentences)
-        : m_edit(edit)
-        , m_sentences(std::move(sentences))
+    explicit SentenceAppender(std::function<void(const QString&)> append)
+        : m_append(std::move(append))
+        , m_sentences(madeSentences())
     { }
 
 protected:
@@ -242,12 +258,12 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        m_edit.appendPlainText(m_sentences[m_next++ % m_sentences.size()]);
+        m_append(m_sentences[m_next++ % m_sentences.size()]);
         return true;
     }
 
 private:
-    QPlainTextEdit& m_edit;
+    std::function<void(const QString&)> m_append;
     std::vector<QString> m_sentences;
     std::size_t m_next = 0;
 };
@@ -260,15 +276,23 @@ void keystrokeAgainstBareAppend(benchmark::State& state)
     writeGeneratedLists();
     const auto form = shownWindow();
     BareTextEdit bare(form->Memo1->font());
-    nuruka::RandomGenerator random;
-    random.seed(1);
-    const nuruka::SentenceComposer composer(nuruka::programFolder());
-    std::vector<QString> sentences;
-    for (int i = 0; i < 64; ++i)
-        sentences.push_back(nuruka::fromSjis(composer.compose(random)));
-    SentenceAppender appender(*bare.edit, std::move(sentences));
+    SentenceAppender appender([&bare](const QString& line) { bare.edit->appendPlainText(line); });
     bare.edit->installEventFilter(&appender);
     keysInTurns(state, *form, bare, "appending_edit_us", [](int) {});
+}
+
+// The editor's key without the list reads, which every key must make, beside the bare edit's
+// insert: the text area's own share of the key. Sentences made beforehand go to the text area as
+// the key handler would send them.
+void keystrokeWithoutListsAgainstBareEdit(benchmark::State& state)
+{
+    writeGeneratedLists();
+    const auto form = shownWindow();
+    TMemo& memo = *form->Memo1;
+    SentenceAppender appender([&memo](const QString& line) { memo.appendLine(line); });
+    memo.installEventFilter(&appender);
+    BareTextEdit bare(memo.font());
+    keysInTurns(state, *form, bare, "floor_us", [&bare](int key) { keepLineShort(bare, key); });
 }
 
 // A key held down for 200,000 characters with the mix of keys a user types and the shipped lists,
@@ -313,6 +337,7 @@ BENCHMARK(keystrokeAgainstBareEdit)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000);
 BENCHMARK(keystrokeAgainstBareAppend)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(keystrokeWithoutListsAgainstBareEdit)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(keystrokePainted)
     ->Arg(0)
     ->Arg(1'000'000)
