@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-// The cost of one keystroke: four list reads, composition and the append, in a shown main window.
+// The cost of one keystroke: the list reads, composition and the append, in a shown main window.
 // The text area must be shown: a hidden one would skip the work of showing what was appended.
 namespace {
 
