@@ -29,19 +29,25 @@ ReadableFile::ReadableFile(const std::filesystem::path& path)
     m_reportedSize = static_cast<std::size_t>(status.st_size);
 }
 
+std::size_t ReadableFile::readSome(std::span<char> room)
+{
+    for (;;) {
+        const ssize_t got = ::read(m_file.get(), room.data(), room.size());
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw FileOpenError(m_path.string());
+    }
+}
+
 std::size_t ReadableFile::read(std::span<char> room)
 {
     std::size_t length = 0;
     while (length < room.size()) {
-        const ssize_t got = ::read(m_file.get(), room.data() + length, room.size() - length);
+        const std::size_t got = readSome(room.subspan(length));
         if (got == 0)
             break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileOpenError(m_path.string());
-        }
-        length += static_cast<std::size_t>(got);
+        length += got;
     }
     return length;
 }
@@ -58,11 +64,15 @@ std::string readWholeFile(const std::filesystem::path& path, std::size_t sizeLim
         for (;;) {
             if (length == bytes.size())
                 bytes.resize(bytes.size() * 2);
-            const std::size_t got = file.read(std::span(bytes).subspan(length));
+            const std::size_t got = file.readSome(std::span(bytes).subspan(length));
             length += got;
             if (length > sizeLimit)
                 throw TextTooLargeError();
-            if (length < bytes.size())
+            // The room holds a byte more than the size the file reported when opened, so a read
+            // that stops at exactly that size finds the file as it stood then, and one that grew
+            // since fills the room. The read that would only confirm the end is spared: the word
+            // lists are read this way at every key.
+            if (got == 0 || length == file.reportedSize())
                 break;
         }
         bytes.resize(length);

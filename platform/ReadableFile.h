@@ -22,6 +22,8 @@ public:
     std::size_t reportedSize() const { return m_reportedSize; }
     // Fills as much of room as the file still holds; returns the bytes read, fewer only at its end.
     std::size_t read(std::span<char> room);
+    // One read of the file into room; returns the bytes read, none only at its end.
+    std::size_t readSome(std::span<char> room);
 
 private:
     std::filesystem::path m_path;

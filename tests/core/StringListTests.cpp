@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -166,6 +168,18 @@ TEST_F(StringListFile, ReadsWholeFileAcrossNul)
     const std::string bytes = std::string("a\0b", 3) + std::string(100000, 'x');
     EXPECT_EQ(readWholeFile(folder.write("big.dat", bytes)), bytes);
     EXPECT_EQ(readWholeFile(folder.write("empty.dat", "")), "");
+}
+
+// A file holding more than the size it reported when opened is read to its end all the same, as
+// one that grew after it was opened would be: those under /proc report no size at all.
+TEST(ReadWholeFile, ReadsPastTheReportedSize)
+{
+    const std::filesystem::path environment = "/proc/self/environ";
+    ASSERT_EQ(std::filesystem::file_size(environment), 0U);
+    std::ifstream stream(environment, std::ios::binary);
+    const std::string expected { std::istreambuf_iterator<char>(stream), {} };
+    ASSERT_GT(expected.size(), 2U);
+    EXPECT_EQ(readWholeFile(environment), expected);
 }
 
 TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
