@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
@@ -55,6 +57,21 @@ std::optional<QChar> typedCharacter(const QKeyEvent& event)
     return text.at(0);
 }
 
+// The item among these and their submenus' whose shortcut is the one pressed.
+QAction* itemWithShortcut(const QList<QAction*>& items, const QKeySequence& pressed)
+{
+    for (QAction* item : items) {
+        const QKeySequence shortcut = item->shortcut();
+        if (!shortcut.isEmpty() && shortcut == pressed)
+            return item;
+        if (const QMenu* menu = item->menu()) {
+            if (QAction* found = itemWithShortcut(menu->actions(), pressed))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 // Input methods are offered the caret's line, or this much of it either side of the caret.
 constexpr std::size_t surroundingReach = 1024;
 
@@ -65,12 +82,13 @@ constexpr int autoScrollInterval = 50;
 
 QAction* TMemo::menuItemFor(const QKeyEvent& event) const
 {
-    const QKeySequence pressed(event.keyCombination());
-    for (QAction* item : window()->findChildren<QAction*>()) {
-        if (!item->shortcut().isEmpty() && item->shortcut() == pressed)
-            return item;
-    }
-    return nullptr;
+    // Every key is looked up here, twice, so the window's menus are walked rather than all of
+    // its objects searched, which cost the key a twentieth of a bare edit's whole insert.
+    const auto* mainWindow = qobject_cast<const QMainWindow*>(window());
+    if (!mainWindow || !mainWindow->menuWidget())
+        return nullptr;
+    return itemWithShortcut(
+        mainWindow->menuWidget()->actions(), QKeySequence(event.keyCombination()));
 }
 
 bool TMemo::event(QEvent* event)
