@@ -3,10 +3,10 @@
 #include "AccessibleCheckItem.h"
 #include "Errors.h"
 #include "MessageText.h"
+#include "WindowsFonts.h"
 
 #include <QAccessible>
 #include <QAccessibleApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -55,13 +55,7 @@ TApplication::TApplication(int& argc, char** argv)
     QAccessible::installFactory(accessibleApplication);
     QAccessible::installFactory(AccessibleCheckItem::create);
 
-    // The fonts the program asks for exist only on Windows; Japanese-capable fonts stand in.
-    QFont::insertSubstitutions(QStringLiteral("FixedSys"),
-        { QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-            QStringLiteral("VL Gothic"), QStringLiteral("Monospace") });
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-        { QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-            QStringLiteral("VL PGothic"), QStringLiteral("Sans Serif") });
+    insertWindowsFontStandIns();
 }
 
 bool TApplication::desktopIsMissing()

@@ -8,6 +8,7 @@
 #include "TFileDialogs.h"
 #include "TMemo.h"
 #include "ViewCommands.h"
+#include "WindowsFonts.h"
 #include "version.h"
 
 #include <QCloseEvent>
@@ -21,13 +22,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const QString textFileFilter = QStringLiteral("テキストファイル(*.txt)|*.txt");
-
-QFont windowsFont(const QString& family, int pixelHeight)
-{
-    QFont font(family);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
 
 QAction* addItem(
     QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})

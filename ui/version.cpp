@@ -1,5 +1,7 @@
 #include "version.h"
 
+#include "WindowsFonts.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,9 +44,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(windowsFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     setFixedSize(298, 205);
 
     Panel1 = new TPanel(this);

@@ -1,6 +1,8 @@
 #include "FormFixture.h"
 #include "ModalDriver.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -87,7 +89,8 @@ TEST_F(About, IsAFixedSizeBoxWithADefaultOKButton)
         const Qt::WindowFlags flags = box.windowFlags();
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(box.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        EXPECT_EQ(
+            box.font().family(), QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family());
         EXPECT_EQ(box.font().pixelSize(), 12);
         EXPECT_EQ(box.Panel1->geometry(), QRect(8, 8, 281, 145));
         EXPECT_EQ(box.OKButton->text(), QStringLiteral("OK"));

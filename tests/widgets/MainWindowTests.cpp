@@ -1,6 +1,8 @@
 #include "FormFixture.h"
 #include "RandomGenerator.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -104,10 +106,14 @@ TEST_F(MainWindow, StartsUntitledEmptyAndReadyForTyping)
     EXPECT_TRUE(form->Memo1->hasFocus());
     EXPECT_EQ(form->Memo1->scrollBars(), TMemo::ScrollBars::Both);
     EXPECT_TRUE(form->Memo1->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(form->Memo1->font().family(), QStringLiteral("FixedSys"));
+    // Each font is named by the stand-in that Qt, given the Windows family, would draw it in.
+    const QString fixedSys = QFontInfo(QFont(QStringLiteral("FixedSys"))).family();
+    EXPECT_EQ(form->Memo1->font().family(), fixedSys);
     EXPECT_EQ(form->Memo1->font().pixelSize(), 16);
+    EXPECT_EQ(form->font().family(), fixedSys);
     EXPECT_EQ(form->font().pixelSize(), 12);
-    EXPECT_EQ(form->FontDialog1->Font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(form->FontDialog1->Font.family(),
+        QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family());
     EXPECT_EQ(form->OpenDialog1->Filter, QStringLiteral("テキストファイル(*.txt)|*.txt"));
     EXPECT_EQ(form->SaveDialog1->Filter, QStringLiteral("テキストファイル(*.txt)|*.txt"));
 }
