@@ -105,7 +105,7 @@ void composeSentence(benchmark::State& state)
     writeGeneratedLists();
     nuruka::RandomGenerator random;
     random.seed(1);
-    const nuruka::SentenceComposer composer(nuruka::programFolder());
+    nuruka::SentenceComposer composer(nuruka::programFolder());
     for (auto _ : state)
         benchmark::DoNotOptimize(composer.compose(random));
 }
@@ -236,7 +236,7 @@ std::vector<QString> madeSentences()
 {
     nuruka::RandomGenerator random;
     random.seed(1);
-    const nuruka::SentenceComposer composer(nuruka::programFolder());
+    nuruka::SentenceComposer composer(nuruka::programFolder());
     std::vector<QString> sentences;
     for (int i = 0; i < 64; ++i)
         sentences.push_back(nuruka::fromSjis(composer.compose(random)));

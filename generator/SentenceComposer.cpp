@@ -13,11 +13,11 @@ SentenceComposer::SentenceComposer(const std::filesystem::path& programFolder)
     , m_actions(programFolder / "data" / "what.dat")
 { }
 
-std::string SentenceComposer::compose(RandomGenerator& random) const
+std::string SentenceComposer::compose(RandomGenerator& random)
 {
     struct Slot
     {
-        const std::filesystem::path* list; // Null where the slot draws again from the list before.
+        RereadableFile* list; // Null where the slot draws again from the list before.
         std::string_view particle;
     };
     // The particles are written as Shift_JIS bytes because the sentence is Shift_JIS throughout:
@@ -34,7 +34,7 @@ std::string SentenceComposer::compose(RandomGenerator& random) const
     StringList list;
     for (const Slot& slot : slots) {
         if (slot.list)
-            list.loadFromFile(*slot.list);
+            list.load(*slot.list);
         // An empty list draws index 0, which at() turns into the error the user sees.
         const auto index = static_cast<long long>(random.next(list.count()));
         sentence += list.at(index);

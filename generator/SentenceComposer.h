@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RereadableFile.h"
+
 #include <filesystem>
 #include <string>
 
@@ -9,7 +11,8 @@ class RandomGenerator;
 
 // Composes sentences, person が person と place で action, from the word lists in
 // <programFolder>/data. Every sentence reads its lists afresh, so edits to the lists show at the
-// next keystroke; only where the lists are is settled once.
+// next keystroke; only where the lists are is settled once, and the lists stay open between
+// sentences while their names still lead to them.
 class SentenceComposer
 {
 public:
@@ -17,12 +20,12 @@ public:
 
     // Returns Shift_JIS bytes. Throws FileOpenError for a list that cannot be read and
     // ListIndexError for an empty one; the lists of earlier slots have been read by then.
-    std::string compose(RandomGenerator& random) const;
+    std::string compose(RandomGenerator& random);
 
 private:
-    std::filesystem::path m_people;
-    std::filesystem::path m_places;
-    std::filesystem::path m_actions;
+    RereadableFile m_people;
+    RereadableFile m_places;
+    RereadableFile m_actions;
 };
 
 } // namespace nuruka

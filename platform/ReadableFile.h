@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <limits>
 #include <span>
-#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace nuruka {
 
@@ -17,6 +17,9 @@ class ReadableFile
 public:
     explicit ReadableFile(const std::filesystem::path& path);
 
+    const std::filesystem::path& path() const { return m_path; }
+    // The file's status when it was opened.
+    const struct stat& status() const { return m_status; }
     // The size the file reported when opened: only a first guess, since it may grow or shrink
     // while it is read, and some files, such as those under /proc, report none at all.
     std::size_t reportedSize() const { return m_reportedSize; }
@@ -24,17 +27,15 @@ public:
     std::size_t read(std::span<char> room);
     // One read of the file into room; returns the bytes read, none only at its end.
     std::size_t readSome(std::span<char> room);
+    // Goes back to the file's start, to read it again at the size its status now reports.
+    void rewind(std::size_t reportedSize);
 
 private:
     std::filesystem::path m_path;
     Descriptor m_file;
+    struct stat m_status = {};
+    off_t m_offset = 0;
     std::size_t m_reportedSize = 0;
 };
-
-// Reads a regular file to its end. Throws FileOpenError when it cannot, a file too large for the
-// memory the program can have included, and TextTooLargeError when it holds more than sizeLimit
-// bytes.
-std::string readWholeFile(const std::filesystem::path& path,
-    std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
 
 } // namespace nuruka

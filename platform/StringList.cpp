@@ -1,7 +1,7 @@
 #include "StringList.h"
 
 #include "Errors.h"
-#include "ReadableFile.h"
+#include "RereadableFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,9 +57,9 @@ bool endsBreak(std::string_view bytes, std::size_t at)
 
 } // namespace
 
-void StringList::loadFromFile(const std::filesystem::path& path)
+void StringList::load(RereadableFile& file)
 {
-    m_bytes = readWholeFile(path);
+    m_bytes = file.read();
     m_bytes.resize(std::min(m_bytes.size(), m_bytes.find('\0')));
     countEntries();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace nuruka {
+
+class RereadableFile;
 
 // A list of byte strings, one per line, as loaded from a text file: lines end at CR LF, a lone CR
 // or a lone LF; a NUL byte ends the list; a final line break adds no empty entry; a blank line
@@ -16,8 +17,9 @@ namespace nuruka {
 class StringList
 {
 public:
-    // Throws FileOpenError (with the path) when the path is no readable regular file.
-    void loadFromFile(const std::filesystem::path& path);
+    // Reads the file afresh. Throws FileOpenError (with the path) when it is no readable regular
+    // file.
+    void load(RereadableFile& file);
     void setText(std::string_view bytes);
 
     std::size_t count() const { return m_count; }

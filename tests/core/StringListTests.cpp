@@ -1,5 +1,5 @@
 #include "Errors.h"
-#include "ReadableFile.h"
+#include "RereadableFile.h"
 #include "StringList.h"
 #include "TempFolder.h"
 
@@ -156,30 +156,31 @@ TEST_F(StringListFile, LoadsBytesUnchanged)
 {
     const std::string bytes = std::string("\x93\x63\x92\x86\x82\xB3\x82\xF1\r\n\xFF\x80\r\n", 14);
     const auto path = folder.write("who.dat", bytes);
-    EXPECT_EQ(readWholeFile(path), bytes);
+    EXPECT_EQ(RereadableFile(path).read(), bytes);
 
     StringList list;
-    list.loadFromFile(path);
+    RereadableFile file(path);
+    list.load(file);
     EXPECT_EQ(entriesOf(list), (Entries { "\x93\x63\x92\x86\x82\xB3\x82\xF1", "\xFF\x80" }));
 }
 
 TEST_F(StringListFile, ReadsWholeFileAcrossNul)
 {
     const std::string bytes = std::string("a\0b", 3) + std::string(100000, 'x');
-    EXPECT_EQ(readWholeFile(folder.write("big.dat", bytes)), bytes);
-    EXPECT_EQ(readWholeFile(folder.write("empty.dat", "")), "");
+    EXPECT_EQ(RereadableFile(folder.write("big.dat", bytes)).read(), bytes);
+    EXPECT_EQ(RereadableFile(folder.write("empty.dat", "")).read(), "");
 }
 
 // A file holding more than the size it reported when opened is read to its end all the same, as
 // one that grew after it was opened would be: those under /proc report no size at all.
-TEST(ReadWholeFile, ReadsPastTheReportedSize)
+TEST(RereadableFile, ReadsPastTheReportedSize)
 {
     const std::filesystem::path environment = "/proc/self/environ";
     ASSERT_EQ(std::filesystem::file_size(environment), 0U);
     std::ifstream stream(environment, std::ios::binary);
     const std::string expected { std::istreambuf_iterator<char>(stream), {} };
     ASSERT_GT(expected.size(), 2U);
-    EXPECT_EQ(readWholeFile(environment), expected);
+    EXPECT_EQ(RereadableFile(environment).read(), expected);
 }
 
 TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
@@ -195,12 +196,13 @@ TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
         const std::string expected = "ファイル " + path.string() + " は開けません";
         try {
             StringList list;
-            list.loadFromFile(path);
+            RereadableFile file(path);
+            list.load(file);
             ADD_FAILURE() << "no exception";
         } catch (const FileOpenError& e) {
             EXPECT_EQ(e.what(), expected);
         }
-        EXPECT_THROW(readWholeFile(path), FileOpenError);
+        EXPECT_THROW(RereadableFile(path).read(), FileOpenError);
     }
 }
 
@@ -237,8 +239,8 @@ TEST_F(StringListFile, FifoWithAWaitingWriterIsNotOpened)
     });
     ASSERT_TRUE(waitUntilInOpen(writerThread)) << "the writer did not reach its open";
 
-    EXPECT_THROW(readWholeFile(fifo), FileOpenError);
-    EXPECT_THROW(readWholeFile(link), FileOpenError);
+    EXPECT_THROW(RereadableFile(fifo).read(), FileOpenError);
+    EXPECT_THROW(RereadableFile(link).read(), FileOpenError);
     // A released writer would return from its open at once; half a second is plenty to see it.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(released) << "the FIFO was opened";
@@ -252,7 +254,8 @@ TEST(StringList, LoadErrorNamesThePathAsGiven)
 {
     try {
         StringList list;
-        list.loadFromFile("data/../nowhere.dat");
+        RereadableFile file("data/../nowhere.dat");
+        list.load(file);
         ADD_FAILURE() << "no exception";
     } catch (const FileOpenError& e) {
         EXPECT_STREQ(e.what(), "ファイル data/../nowhere.dat は開けません");

@@ -1,6 +1,7 @@
 #include "ExpectedBytes.h"
 #include "FormFixture.h"
 #include "KeystrokeMix.h"
+#include "RereadableFile.h"
 #include "StringList.h"
 
 #include <QFile>
@@ -20,7 +21,8 @@ long long heapInUse()
 std::set<QString> shippedList(const char* name)
 {
     nuruka::StringList list;
-    list.loadFromFile(std::string(NURUKA_SHIPPED_DATA) + "/" + name);
+    nuruka::RereadableFile file(std::string(NURUKA_SHIPPED_DATA) + "/" + name);
+    list.load(file);
     std::set<QString> entries;
     for (std::size_t i = 0; i < list.count(); ++i)
         entries.insert(
