@@ -8,13 +8,16 @@
 void TextAreaScrollBar::paintEvent(QPaintEvent* event)
 {
     m_painted = look();
-    // Qt's raster engine hands a fill of about a hundred pixel rows or more to its thread pool and
-    // waits for it. Waking the pool costs more than the bar's few translucent fills, and the
-    // vertical bar is drawn again at every key while the handle shrinks: drawn a band of rows at a
-    // time, through the clip Qt gives the engine for this widget, each fill stays on this thread,
-    // and the bar takes half the time. The engine gives its clip in device pixels and takes it in
-    // the window's, so bands are drawn only where the two are the same.
-    constexpr int bandRows = 64;
+    // Qt's raster engine hands a long translucent line to its thread pool and waits for it: one
+    // down the vertical bar of about a hundred rows or more, one along the horizontal bar of about
+    // forty columns or more. Waking the pool costs more than the bar's few fills, and starting it
+    // the first time costs the window's start-up a millisecond. Drawn a band at a time, through
+    // the clip Qt gives the engine for this widget, each line stays on this thread; the vertical
+    // bar, drawn again at every key while its handle shrinks, takes half the time. The engine
+    // gives its clip in device pixels and takes it in the window's, so bands are drawn only where
+    // the two are the same.
+    const bool vertical = orientation() == Qt::Vertical;
+    const int band = vertical ? 64 : 32;
     QPaintEngine* engine = nullptr;
     if (devicePixelRatio() == 1) {
         const QPainter probe(this);
@@ -22,12 +25,15 @@ void TextAreaScrollBar::paintEvent(QPaintEvent* event)
     }
     const QRegion whole = engine ? engine->systemClip() : QRegion();
     const QRect bounds = whole.boundingRect();
-    if (bounds.height() <= bandRows) {
+    const int length = vertical ? bounds.height() : bounds.width();
+    if (length <= band) {
         QScrollBar::paintEvent(event);
         return;
     }
-    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
-        engine->setSystemClip(whole & QRect(bounds.left(), top, bounds.width(), bandRows));
+    for (int from = 0; from < length; from += band) {
+        engine->setSystemClip(whole
+            & (vertical ? QRect(bounds.left(), bounds.top() + from, bounds.width(), band)
+                        : QRect(bounds.left() + from, bounds.top(), band, bounds.height())));
         QScrollBar::paintEvent(event);
     }
     engine->setSystemClip(whole);

@@ -447,23 +447,40 @@ TEST_F(TextAreaPainting, WhatTheWindowHoldsAfterEachStepIsWhatItShows)
     QApplication::setCursorFlashTime(flashTime);
 }
 
-// The text area draws its vertical bar a band of rows at a time; a band left out shows beside a
-// plain bar in the same state.
-TEST_F(TextAreaPainting, TheScrollBarLooksAsAPlainOne)
+// The text area draws its scroll bars a band at a time; a band left out shows beside a plain bar
+// in the same state.
+TEST_F(TextAreaPainting, TheScrollBarsLookAsPlainOnes)
 {
-    QScrollBar& bar = *memo.verticalScrollBar();
-    ASSERT_GT(bar.height(), 64) << "the bar is too short to be drawn in bands";
-    for (const int lines : { 0, 12, 40, 300 }) {
-        appendSentences(memo, lines - memo.blockCount() + 1);
-        QScrollBar plain(Qt::Vertical, bar.parentWidget());
+    // The plain bar is shown over the text area's own, so that both are held in the window at the
+    // same place: a gradient drawn elsewhere may round a row of pixels otherwise.
+    const auto expectPlain = [this](QScrollBar& bar, const std::string& state) {
+        const QImage held = heldInWindow(bar);
+        QScrollBar plain(bar.orientation(), bar.parentWidget());
         plain.setGeometry(bar.geometry());
         plain.setRange(bar.minimum(), bar.maximum());
         plain.setPageStep(bar.pageStep());
         plain.setValue(bar.value());
-        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(heldInWindow(bar), expected) << lines << " lines: as the window holds it";
-        EXPECT_EQ(bar.grab().toImage().convertToFormat(QImage::Format_RGB32), expected)
-            << lines << " lines: drawn afresh";
+        plain.show();
+        plain.raise();
+        EXPECT_EQ(held, heldInWindow(plain)) << state << ": as the window holds it";
+        EXPECT_EQ(bar.grab().toImage().convertToFormat(QImage::Format_RGB32),
+            plain.grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << state << ": drawn afresh";
+    };
+    QScrollBar& vertical = *memo.verticalScrollBar();
+    QScrollBar& horizontal = *memo.horizontalScrollBar();
+    ASSERT_GT(vertical.height(), 64) << "the vertical bar is too short to be drawn in bands";
+    ASSERT_GT(horizontal.width(), 32) << "the horizontal bar is too short to be drawn in bands";
+    expectPlain(horizontal, "the horizontal bar of an empty text");
+    for (const int lines : { 0, 12, 40, 300 }) {
+        appendSentences(memo, lines - memo.blockCount() + 1);
+        expectPlain(vertical, "the vertical bar at " + std::to_string(lines) + " lines");
+    }
+    appendSentences(memo, 1, longSentence);
+    for (const int value : { 0, horizontal.maximum() / 2, horizontal.maximum() }) {
+        horizontal.setValue(value);
+        QApplication::processEvents();
+        expectPlain(horizontal, "the horizontal bar at " + std::to_string(value));
     }
 }
 
