@@ -27,7 +27,8 @@ const std::array<StandIns, 2>& standIns()
 
 // The font is named by the stand-in Qt would draw it in anyway. Given the Windows name, Qt looks
 // for a family it does not have, and before it settles on a stand-in it has fontconfig sort every
-// installed font, once for each script the text uses: milliseconds of the start-up.
+// installed font, once for each script the text uses: milliseconds of the start-up, and a quarter
+// of the time the key handler took to append a sentence.
 QString installedStandIn(const QString& windowsFamily)
 {
     for (const StandIns& font : standIns()) {
