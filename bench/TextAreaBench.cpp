@@ -79,9 +79,16 @@ std::string fileBytes(Text text)
     return bytes;
 }
 
+// The sample files, removed when the program ends: unlike the text area, the folder may outlive the
+// application object.
+const QTemporaryDir& sampleFolder()
+{
+    static const QTemporaryDir folder;
+    return folder;
+}
+
 struct Fixture
 {
-    QTemporaryDir folder;
     std::unique_ptr<TMemo> memo;
 
     Fixture()
@@ -101,7 +108,7 @@ struct Fixture
 
     QString path(Text text)
     {
-        const QString file = folder.filePath(QStringLiteral("text%1.txt").arg(text));
+        const QString file = sampleFolder().filePath(QStringLiteral("text%1.txt").arg(text));
         if (!QFile::exists(file)) {
             QFile out(file);
             const std::string bytes = fileBytes(text);
