@@ -376,7 +376,9 @@ void TMemo::updateCaret()
 
 void TMemo::updateCaretAt(std::size_t position)
 {
-    viewport()->update(m_view.caretRect(position).toAlignedRect().adjusted(-1, -1, 1, 1));
+    // The caret's own pixels and no more: its fill and the repainted region round alike at any
+    // pixel ratio, and a pixel more above would draw the row above again at every key.
+    viewport()->update(m_view.caretRect(position).toAlignedRect());
 }
 
 void TMemo::timerEvent(QTimerEvent* event)

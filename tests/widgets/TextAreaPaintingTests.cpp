@@ -582,3 +582,36 @@ TEST_F(TextAreaPainting, ALineCutIntoPiecesIsDrawnWhole)
 }
 
 } // namespace
+
+// The caret's old place is drawn again as it moves and as appended lines scroll it away, at whole and at
+// fractional pixel ratios, where a caret's rectangle and its repainted region round on their own:
+// after each step the window holds what a full repaint gives.
+TEST_F(TextAreaPainting, TheCaretLeavesNoTraceAtAnyPixelRatio)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    appendSentences(memo, 12);
+    memo.setFocus();
+    QCoreApplication::processEvents();
+    const auto key = [](Qt::Key key) { return [key](TMemo& m) { QTest::keyClick(&m, key); }; };
+    const std::pair<const char*, std::function<void(TMemo&)>> steps[] = {
+        { "up", key(Qt::Key_Up) },
+        { "right", key(Qt::Key_Right) },
+        { "right again", key(Qt::Key_Right) },
+        { "end", key(Qt::Key_End) },
+        { "down", key(Qt::Key_Down) },
+        { "left", key(Qt::Key_Left) },
+        { "home", key(Qt::Key_Home) },
+        { "a sentence appended", [](TMemo& m) { m.appendLine(sentence(m.blockCount())); } },
+    };
+    for (int round = 1; round <= 20; ++round) {
+        for (const auto& [name, act] : steps) {
+            act(memo);
+            const QImage held = heldInWindow(*memo.viewport());
+            memo.viewport()->repaint();
+            EXPECT_EQ(held, heldInWindow(*memo.viewport()))
+                << name << " in round " << round << ": a caret or a row was left behind";
+        }
+    }
+    QApplication::setCursorFlashTime(flashTime);
+}
