@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RereadableFile.h"
+#include "StringList.h"
 
 #include <filesystem>
 #include <string>
@@ -23,9 +24,16 @@ public:
     std::string compose(RandomGenerator& random);
 
 private:
-    RereadableFile m_people;
-    RereadableFile m_places;
-    RereadableFile m_actions;
+    // Each list keeps its entries' room from one sentence to the next.
+    struct WordList
+    {
+        RereadableFile file;
+        StringList entries;
+    };
+
+    WordList m_people;
+    WordList m_places;
+    WordList m_actions;
 };
 
 } // namespace nuruka

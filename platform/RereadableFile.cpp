@@ -21,10 +21,9 @@ bool stillAsOpened(const struct stat& named, const struct stat& opened)
         && named.st_ctim.tv_nsec == opened.st_ctim.tv_nsec;
 }
 
-std::string readToEnd(ReadableFile& file)
+void readToEnd(ReadableFile& file, std::string& bytes)
 {
     try {
-        std::string bytes;
         bytes.resize(file.reportedSize() + 1);
         std::size_t length = 0;
         for (;;) {
@@ -39,7 +38,6 @@ std::string readToEnd(ReadableFile& file)
                 break;
         }
         bytes.resize(length);
-        return bytes;
     } catch (const std::bad_alloc&) {
         // A file larger than the memory the program can have is one it cannot read.
         throw FileOpenError(file.path().string());
@@ -50,7 +48,7 @@ std::string readToEnd(ReadableFile& file)
 
 } // namespace
 
-std::string RereadableFile::read()
+void RereadableFile::read(std::string& bytes)
 {
     struct stat named;
     if (m_file && ::stat(m_path.c_str(), &named) == 0 && stillAsOpened(named, m_file->status()))
@@ -58,7 +56,7 @@ std::string RereadableFile::read()
     else
         m_file.emplace(m_path);
     try {
-        return readToEnd(*m_file);
+        readToEnd(*m_file, bytes);
     } catch (...) {
         m_file.reset();
         throw;

@@ -20,10 +20,11 @@ public:
         : m_path(std::move(path))
     { }
 
-    // The file's bytes, to its end. What is no regular file is refused unopened. Throws
-    // FileOpenError naming the path when the file cannot be read, a file too large for the memory
-    // the program can have included.
-    std::string read();
+    // Puts the file's bytes, to its end, in `bytes`, whose room is used again: a list read at every
+    // key then needs no new memory, nor any cleared, while its size stays as it was. What is no
+    // regular file is refused unopened. Throws FileOpenError naming the path when the file cannot
+    // be read, a file too large for the memory the program can have included.
+    void read(std::string& bytes);
 
 private:
     std::filesystem::path m_path;

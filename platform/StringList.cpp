@@ -59,7 +59,8 @@ bool endsBreak(std::string_view bytes, std::size_t at)
 
 void StringList::load(RereadableFile& file)
 {
-    m_bytes = file.read();
+    m_count = 0; // Nothing is drawn from a reading that failed.
+    file.read(m_bytes);
     m_bytes.resize(std::min(m_bytes.size(), m_bytes.find('\0')));
     countEntries();
 }

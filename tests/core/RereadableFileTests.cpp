@@ -23,12 +23,32 @@ using namespace nuruka;
 
 namespace {
 
-// One reader, as the composer keeps one for each list, reads the file again after each change.
+// Reads the file into the room of the reading before, as the composer does for each list.
+class Reader
+{
+public:
+    explicit Reader(const std::filesystem::path& path)
+        : m_file(path)
+    { }
+
+    const std::string& read()
+    {
+        m_file.read(m_bytes);
+        return m_bytes;
+    }
+
+private:
+    RereadableFile m_file;
+    std::string m_bytes;
+};
+
+// One reader, as the composer keeps one for each list, reads the file again after each change,
+// shorter and longer than before.
 TEST(RereadableFile, EachReadingFindsTheFileAsItIsThen)
 {
     TempFolder folder;
     const std::filesystem::path path = folder.write("list.dat", "first\r\n");
-    RereadableFile file(path);
+    Reader file(path);
     ASSERT_EQ(file.read(), "first\r\n");
 
     struct Change
@@ -81,7 +101,7 @@ TEST(RereadableFile, ReadsWritesThatLeaveTheStatusAsItWas)
     constexpr std::size_t size = 5;
     void* const mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, writer.get(), 0);
     ASSERT_NE(mapped, MAP_FAILED);
-    RereadableFile file(path);
+    Reader file(path);
     for (int i = 0; i < 20; ++i) {
         char bytes[size + 1];
         std::snprintf(bytes, sizeof bytes, "A%02d\r\n", i);
@@ -110,7 +130,7 @@ TEST(RereadableFile, FileMadeUnreadableIsReadNoMore)
             && (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0
                 || ::setresuid(user, user, user) != 0))
             std::_Exit(3);
-        RereadableFile file(path);
+        Reader file(path);
         if (file.read() != "words\r\n")
             std::_Exit(4);
         if (::chmod(path.c_str(), 0) != 0)

@@ -146,6 +146,14 @@ TEST(StringList, IndexOutsideThrowsListIndexError)
     EXPECT_THROW(empty.at(0), ListIndexError);
 }
 
+// The bytes of a file read once.
+std::string readOnce(const std::filesystem::path& path)
+{
+    std::string bytes;
+    RereadableFile(path).read(bytes);
+    return bytes;
+}
+
 class StringListFile : public testing::Test
 {
 protected:
@@ -156,7 +164,7 @@ TEST_F(StringListFile, LoadsBytesUnchanged)
 {
     const std::string bytes = std::string("\x93\x63\x92\x86\x82\xB3\x82\xF1\r\n\xFF\x80\r\n", 14);
     const auto path = folder.write("who.dat", bytes);
-    EXPECT_EQ(RereadableFile(path).read(), bytes);
+    EXPECT_EQ(readOnce(path), bytes);
 
     StringList list;
     RereadableFile file(path);
@@ -167,8 +175,8 @@ TEST_F(StringListFile, LoadsBytesUnchanged)
 TEST_F(StringListFile, ReadsWholeFileAcrossNul)
 {
     const std::string bytes = std::string("a\0b", 3) + std::string(100000, 'x');
-    EXPECT_EQ(RereadableFile(folder.write("big.dat", bytes)).read(), bytes);
-    EXPECT_EQ(RereadableFile(folder.write("empty.dat", "")).read(), "");
+    EXPECT_EQ(readOnce(folder.write("big.dat", bytes)), bytes);
+    EXPECT_EQ(readOnce(folder.write("empty.dat", "")), "");
 }
 
 // A file holding more than the size it reported when opened is read to its end all the same, as
@@ -180,7 +188,7 @@ TEST(RereadableFile, ReadsPastTheReportedSize)
     std::ifstream stream(environment, std::ios::binary);
     const std::string expected { std::istreambuf_iterator<char>(stream), {} };
     ASSERT_GT(expected.size(), 2U);
-    EXPECT_EQ(RereadableFile(environment).read(), expected);
+    EXPECT_EQ(readOnce(environment), expected);
 }
 
 TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
@@ -202,7 +210,7 @@ TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
         } catch (const FileOpenError& e) {
             EXPECT_EQ(e.what(), expected);
         }
-        EXPECT_THROW(RereadableFile(path).read(), FileOpenError);
+        EXPECT_THROW(readOnce(path), FileOpenError);
     }
 }
 
@@ -239,8 +247,8 @@ TEST_F(StringListFile, FifoWithAWaitingWriterIsNotOpened)
     });
     ASSERT_TRUE(waitUntilInOpen(writerThread)) << "the writer did not reach its open";
 
-    EXPECT_THROW(RereadableFile(fifo).read(), FileOpenError);
-    EXPECT_THROW(RereadableFile(link).read(), FileOpenError);
+    EXPECT_THROW(readOnce(fifo), FileOpenError);
+    EXPECT_THROW(readOnce(link), FileOpenError);
     // A released writer would return from its open at once; half a second is plenty to see it.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(released) << "the FIFO was opened";
