@@ -41,6 +41,11 @@ void TextAreaScrollBar::paintEvent(QPaintEvent* event)
 
 void TextAreaScrollBar::setSpan(int maximum, int pageStep, int singleStep, int value)
 {
+    // Most keys leave the horizontal bar as it was; working out its look would cost them more
+    // than setting it.
+    if (minimum() == 0 && maximum == this->maximum() && pageStep == this->pageStep()
+        && singleStep == this->singleStep() && value == this->value())
+        return;
     m_settingSpan = true;
     setRange(0, maximum);
     setPageStep(pageStep);
