@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace nuruka {
 
@@ -59,9 +61,12 @@ bool endsBreak(std::string_view bytes, std::size_t at)
 
 void StringList::load(RereadableFile& file)
 {
-    m_count = 0; // Nothing is drawn from a reading that failed.
-    file.read(m_bytes);
-    m_bytes.resize(std::min(m_bytes.size(), m_bytes.find('\0')));
+    file.read(m_reading);
+    m_reading.resize(std::min(m_reading.size(), m_reading.find('\0')));
+    // A list as it was at the key before, as most are, is compared rather than counted again.
+    if (m_reading == m_bytes)
+        return;
+    std::swap(m_reading, m_bytes);
     countEntries();
 }
 
@@ -77,10 +82,14 @@ void StringList::countEntries()
     const std::size_t size = m_bytes.size();
     std::size_t breaks = 0;
     std::size_t at = 0;
-    // Each byte of `counts` counts the breaks at its place, so it is emptied before 255.
+    m_checkpoints.clear();
+    // Each byte of `counts` counts the breaks at its place, so it is emptied before 255, where
+    // the breaks so far are known and noted.
     Block counts {};
     int blocksCounted = 0;
     for (; size - at >= blockSize; at += blockSize) {
+        if (blocksCounted == 0)
+            m_checkpoints.push_back({ at, breaks });
         counts -= breakEnds(&m_bytes[at]);
         if (++blocksCounted == 255) {
             breaks += sumOfBytes(counts);
@@ -123,7 +132,17 @@ std::string_view StringList::at(long long index) const
     if (index < 0 || static_cast<unsigned long long>(index) >= m_count)
         throw ListIndexError(index);
     const auto entry = static_cast<std::size_t>(index);
-    const std::size_t start = entry == 0 ? 0 : breakEnd(0, entry - 1) + 1;
+    std::size_t start = 0;
+    if (entry > 0) {
+        // The entry begins after break number entry - 1, counted from the last checkpoint before.
+        const auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), entry - 1,
+            [](std::size_t breaks, const Checkpoint& checkpoint) {
+                return breaks < checkpoint.breaks;
+            });
+        const Checkpoint from
+            = after == m_checkpoints.begin() ? Checkpoint { 0, 0 } : *std::prev(after);
+        start = breakEnd(from.at, entry - 1 - from.breaks) + 1;
+    }
     std::size_t end = breakEnd(start, 0);
     // A CR LF ends the entry at its CR.
     if (end != m_bytes.size() && m_bytes[end] == '\n' && end > start && m_bytes[end - 1] == '\r')

@@ -71,13 +71,14 @@ TEST(StringList, SplitsLines)
 // No cap on the number of entries or the length of one: the last of a million entries and a
 // 10 MB line come back whole.
 // Line ends are looked for several bytes at a time: entries of every length up to three such
-// steps, each ended in turn by CR LF, LF or CR, put every line end at every place within a step.
+// steps, each ended in turn by CR LF, LF or CR, put every line end at every place within a step,
+// and, over several thousand bytes, the places where counting may begin at every entry.
 TEST(StringList, FindsLineEndsWhereverTheyFall)
 {
     const std::string ends[] = { "\r\n", "\n", "\r" };
     std::string bytes;
     Entries expected;
-    for (std::size_t length = 0; length <= 48; ++length) {
+    for (std::size_t length = 0; bytes.size() < 20'000; length = (length + 1) % 49) {
         for (const std::string& end : ends) {
             std::string entry(length, 'x');
             if (length > 0)
@@ -189,6 +190,33 @@ TEST(RereadableFile, ReadsPastTheReportedSize)
     const std::string expected { std::istreambuf_iterator<char>(stream), {} };
     ASSERT_GT(expected.size(), 2U);
     EXPECT_EQ(readOnce(environment), expected);
+}
+
+// Each reading gives the entries the file holds then: changed at the same size, grown, as before,
+// and kept as they were when the file cannot be read.
+TEST_F(StringListFile, EachLoadGivesTheEntriesOfThatReading)
+{
+    const auto path = folder.write("who.dat", "ab\r\ncd\r\n");
+    RereadableFile file(path);
+    StringList list;
+    const std::pair<std::string, Entries> readings[] = {
+        { "ab\r\ncd\r\n", { "ab", "cd" } },
+        { "ab\r\ncx\r\n", { "ab", "cx" } },
+        { "a\r\nbcx\r\n", { "a", "bcx" } },
+        { std::string(5000, 'y') + "\r\nz", { std::string(5000, 'y'), "z" } },
+        { std::string(5000, 'y') + "\r\nz", { std::string(5000, 'y'), "z" } },
+        { "", {} },
+    };
+    for (const auto& [bytes, entries] : readings) {
+        folder.write("who.dat", bytes);
+        list.load(file);
+        EXPECT_EQ(entriesOf(list), entries) << bytes.substr(0, 20);
+    }
+    folder.write("who.dat", "ab\r\n");
+    list.load(file);
+    std::filesystem::remove(path);
+    EXPECT_THROW(list.load(file), FileOpenError);
+    EXPECT_EQ(entriesOf(list), Entries { "ab" });
 }
 
 TEST_F(StringListFile, UnreadablePathThrowsFileOpenError)
