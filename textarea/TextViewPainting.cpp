@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 using nuruka::LineSegment;
 
@@ -9,6 +10,10 @@ using nuruka::LineSegment;
 void TextView::paint(QPainter& painter, const QRect& clip, const Painting& painting)
 {
     m_layouts.trim();
+    // A row that only touches the clip is left out, as the row above a changed one is at every
+    // key; at a fractional pixel ratio its last row of device pixels may be the clip's first.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const double touching = ratio == std::floor(ratio) ? 0.0 : 1.0;
     painter.setPen(painting.textColor);
     QTextCharFormat selected;
     selected.setBackground(painting.highlight);
@@ -31,7 +36,7 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
             const double y = margin + static_cast<double>(line - m_top.block) * rowHeight();
             if (y > clip.bottom())
                 break;
-            if (y + rowHeight() < clip.top())
+            if (y + rowHeight() + touching <= clip.top())
                 continue;
             if (m_segments.count(line) == 1) {
                 draw({ line, 0 }, QPointF(margin - m_horizontalOffset, y));
@@ -52,7 +57,7 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
             const LineSegment segment = segmentOfBlock(block);
             const double height
                 = static_cast<double>(m_layouts.layout(segment).lineCount()) * rowHeight();
-            if (y + height >= clip.top())
+            if (y + height + touching > clip.top())
                 draw(segment, QPointF(margin, y));
             y += height;
         }

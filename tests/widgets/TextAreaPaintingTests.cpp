@@ -583,7 +583,8 @@ TEST_F(TextAreaPainting, ALineCutIntoPiecesIsDrawnWhole)
 
 } // namespace
 
-// The caret's old place is drawn again as it moves and as appended lines scroll it away, at whole and at
+// The caret's old place and the rows it changed are drawn again as it moves and selects, and as
+// appended lines scroll it away, wrapped or not, at whole and at
 // fractional pixel ratios, where a caret's rectangle and its repainted region round on their own:
 // after each step the window holds what a full repaint gives.
 TEST_F(TextAreaPainting, TheCaretLeavesNoTraceAtAnyPixelRatio)
@@ -602,7 +603,16 @@ TEST_F(TextAreaPainting, TheCaretLeavesNoTraceAtAnyPixelRatio)
         { "down", key(Qt::Key_Down) },
         { "left", key(Qt::Key_Left) },
         { "home", key(Qt::Key_Home) },
+        { "a selection made upwards",
+            [](TMemo& m) { QTest::keyClick(&m, Qt::Key_Up, Qt::ShiftModifier); } },
+        { "the selection dropped", key(Qt::Key_Right) },
         { "a sentence appended", [](TMemo& m) { m.appendLine(sentence(m.blockCount())); } },
+        { "wrapping switched",
+            [](TMemo& m) {
+                m.setScrollBars(m.scrollBars() == TMemo::ScrollBars::Both
+                        ? TMemo::ScrollBars::Vertical
+                        : TMemo::ScrollBars::Both);
+            } },
     };
     for (int round = 1; round <= 20; ++round) {
         for (const auto& [name, act] : steps) {
