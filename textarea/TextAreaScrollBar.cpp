@@ -62,8 +62,9 @@ void TextAreaScrollBar::setSpan(int maximum, int pageStep, int singleStep, int v
         this,
         [this] {
             m_checkPosted = false;
-            if (look() != m_painted)
-                update();
+            const Look now = look();
+            if (now != m_painted)
+                update(changedArea(m_painted, now));
         },
         Qt::QueuedConnection);
 }
@@ -72,6 +73,21 @@ void TextAreaScrollBar::sliderChange(SliderChange change)
 {
     if (!m_settingSpan && look() != m_painted)
         QScrollBar::sliderChange(change);
+}
+
+QRect TextAreaScrollBar::changedArea(const Look& before, const Look& after) const
+{
+    // Where only the handle moved or changed its length, the stretch from its old place to its new
+    // one is all that looks different: the page on either side runs on unchanged, and the whole
+    // bar drawn again costs a key several times as much. A style may draw the handle's frame or
+    // shadow a little outside its rectangle, so as far again as the bar is broad is drawn too.
+    if (before.atMinimum != after.atMinimum || before.atMaximum != after.atMaximum
+        || before.handle.isEmpty() || after.handle.isEmpty())
+        return rect();
+    const QRect handles = before.handle.united(after.handle);
+    if (orientation() == Qt::Vertical)
+        return QRect(0, handles.top() - width(), width(), handles.height() + 2 * width());
+    return QRect(handles.left() - height(), 0, handles.width() + 2 * height(), height());
 }
 
 TextAreaScrollBar::Look TextAreaScrollBar::look() const

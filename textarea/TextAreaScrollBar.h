@@ -33,6 +33,8 @@ private:
     };
 
     Look look() const;
+    // What must be drawn again for the bar to go from one look to the other.
+    QRect changedArea(const Look& before, const Look& after) const;
 
     Look m_painted;
     bool m_settingSpan = false;

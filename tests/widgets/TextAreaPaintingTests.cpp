@@ -438,10 +438,16 @@ TEST_F(TextAreaPainting, WhatTheWindowHoldsAfterEachStepIsWhatItShows)
             const QString name
                 = QStringLiteral("%1, %2").arg(QString::fromLatin1(step.name)).arg(time);
             expectShown(name, true, std::nullopt, {}, Picture::InWindow);
-            // The scroll bar too, whose handle moves as lines come and go.
-            QScrollBar& bar = *memo.verticalScrollBar();
-            EXPECT_EQ(heldInWindow(bar), bar.grab().toImage().convertToFormat(QImage::Format_RGB32))
-                << name.toStdString() << ": the scroll bar shows another value or range";
+            // The scroll bars too, whose handles move as lines come and go and grow longer, and
+            // which draw again only the stretch a handle moved over.
+            for (QScrollBar* bar : { memo.verticalScrollBar(), memo.horizontalScrollBar() }) {
+                if (!bar->isVisible())
+                    continue;
+                const QImage held = heldInWindow(*bar);
+                bar->repaint();
+                EXPECT_EQ(held, heldInWindow(*bar))
+                    << name.toStdString() << ": a scroll bar shows another value or range";
+            }
         }
     }
     QApplication::setCursorFlashTime(flashTime);
