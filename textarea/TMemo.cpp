@@ -110,18 +110,10 @@ void TMemo::textChanged(const nuruka::TextChange& change)
     m_view.textReplaced(change.firstLine, change.removedLines, change.insertedLines);
     updateScrollBars();
     // The rows above the changed line keep their pixels, unless the view moved under them.
-    const std::size_t size = buffer().size();
-    if (m_view.topRow() != top) {
+    if (m_view.topRow() == top)
+        updateRowsFrom(buffer().lineStart(change.firstLine));
+    else
         viewport()->update();
-    } else if (change.removed.empty() && change.insertedLength > 0
-        && change.position + change.insertedLength == size) {
-        // Text added at the end, as each key's sentence is, leaves the rows after it as blank as
-        // they were; a last line it leaves empty shows only the caret, which is drawn on its own.
-        const bool endsEmpty = buffer().at(size - 1) == u'\n';
-        updateRows(buffer().lineStart(change.firstLine), endsEmpty ? size - 1 : size);
-    } else {
-        updateRows(buffer().lineStart(change.firstLine), std::nullopt);
-    }
     // In offsets and texts without code markers, as a reader counts.
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, static_cast<int>(change.offset),
@@ -285,13 +277,10 @@ void TMemo::scrollTo(std::size_t position)
         viewport()->update();
 }
 
-void TMemo::updateRows(std::size_t lineStart, std::optional<std::size_t> last)
+void TMemo::updateRowsFrom(std::size_t lineStart)
 {
     const int top = std::max(0, static_cast<int>(std::floor(m_view.caretRect(lineStart).top())));
-    const int shared = TextView::rowsShareDevicePixels(viewport()->devicePixelRatio()) ? 1 : 0;
-    const int bottom = last ? static_cast<int>(std::ceil(m_view.caretRect(*last).bottom())) + shared
-                            : viewport()->height();
-    viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+    viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
 QRect TMemo::cursorRect() const

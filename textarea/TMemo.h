@@ -127,8 +127,8 @@ private:
     void restartBlinking();
     void updateCaret();
     void updateCaretAt(std::size_t position);
-    // Draws again the rows from the line's to the one holding `last`, or to the end of the view.
-    void updateRows(std::size_t lineStart, std::optional<std::size_t> last);
+    // Draws again from the first row of the line starting at lineStart down.
+    void updateRowsFrom(std::size_t lineStart);
 
     QAction* menuItemFor(const QKeyEvent& event) const;
     void offerCharacter(QChar key);

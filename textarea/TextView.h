@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QRectF>
 #include <QSize>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
@@ -93,10 +92,6 @@ public:
     std::pair<std::size_t, std::size_t> rowBounds(std::size_t position);
 
     void paint(QPainter& painter, const QRect& clip, const Painting& painting);
-
-    // Rows meet on whole device pixels only at a whole pixel ratio; at a fractional one a row's
-    // last row of device pixels may be the next row's first, and both must be drawn for it.
-    static bool rowsShareDevicePixels(qreal ratio) { return ratio != std::floor(ratio); }
 
 private:
     // Room left between the viewport's edges and the text.

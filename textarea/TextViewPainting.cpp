@@ -11,8 +11,9 @@ void TextView::paint(QPainter& painter, const QRect& clip, const Painting& paint
 {
     m_layouts.trim();
     // A row that only touches the clip is left out, as the row above a changed one is at every
-    // key, where it cannot share a row of device pixels with the clip.
-    const double touching = rowsShareDevicePixels(painter.device()->devicePixelRatio()) ? 1.0 : 0.0;
+    // key; at a fractional pixel ratio its last row of device pixels may be the clip's first.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const double touching = ratio == std::floor(ratio) ? 0.0 : 1.0;
     painter.setPen(painting.textColor);
     QTextCharFormat selected;
     selected.setBackground(painting.highlight);
