@@ -587,12 +587,10 @@ TEST_F(TextAreaPainting, ALineCutIntoPiecesIsDrawnWhole)
     }
 }
 
-} // namespace
-
 // The caret's old place and the rows it changed are drawn again as it moves and selects, and as
-// appended lines scroll it away, wrapped or not, at whole and at
-// fractional pixel ratios, where a caret's rectangle and its repainted region round on their own:
-// after each step the window holds what a full repaint gives.
+// appended lines scroll it away, wrapped or not, at whole and at fractional pixel ratios, where a
+// caret's rectangle and its repainted region round on their own: after each step the window holds
+// what a full repaint gives.
 TEST_F(TextAreaPainting, TheCaretLeavesNoTraceAtAnyPixelRatio)
 {
     const int flashTime = QApplication::cursorFlashTime();
@@ -631,3 +629,5 @@ TEST_F(TextAreaPainting, TheCaretLeavesNoTraceAtAnyPixelRatio)
     }
     QApplication::setCursorFlashTime(flashTime);
 }
+
+} // namespace
