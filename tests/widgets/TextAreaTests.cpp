@@ -549,6 +549,25 @@ TEST_F(TextArea, AVeryLongLineStaysUsable)
     EXPECT_FALSE(memo.modified());
 }
 
+// A longer and wider text put in place of a short one leaves both bars at their start, while each
+// one's range grows to the new text.
+TEST_F(TextArea, TheScrollBarsRangeGrowsWithTheTextWhileTheirValueStays)
+{
+    memo.setScrollBars(TMemo::ScrollBars::Both);
+    memo.replaceText(QStringLiteral("一行目"));
+    QCoreApplication::processEvents();
+    QScrollBar* const bars[] = { memo.verticalScrollBar(), memo.horizontalScrollBar() };
+    const int before[] = { bars[0]->maximum(), bars[1]->maximum() };
+    QStringList lines(100, QStringLiteral("行"));
+    lines[50] = QString(60, u'長');
+    memo.replaceText(lines.join(u'\n'));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "vertical" : "horizontal");
+        EXPECT_EQ(bars[i]->value(), 0);
+        EXPECT_GT(bars[i]->maximum(), before[i]);
+    }
+}
+
 TEST_F(TextArea, AMillionLinesScrollToTheirEnd)
 {
     QString text;
